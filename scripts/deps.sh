@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build needs: the single list of them is below.
+# Quick when everything is present. As root it installs what is missing; otherwise it prints
+# the command to run and exits 1.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  cmake ninja-build g++ pkg-config clang-format git
+  # window, input, gamepad; OpenGL 3.3 core through GLVND and EGL
+  libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri
+  # UI drawing, images
+  libimgui-dev libstb-dev
+  # physics, audio
+  libbullet-dev libopenal-dev
+  # HTTP client, SHA-256, JSON, XML, loopback HTTP server for tests
+  libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libpugixml-dev libcpp-httplib-dev
+  # tests, mocks, benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # headless X server (optional for the offscreen driver, used to check windowed runs)
+  xvfb xauth
+)
+
+missing=()
+for pkg in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
+  [[ $status == installed ]] || missing+=("$pkg")
+done
+
+if ((${#missing[@]} == 0)); then
+  echo "deps.sh: all ${#packages[@]} packages installed"
+  exit 0
+fi
+
+echo "deps.sh: missing packages: ${missing[*]}"
+if [[ $(id -u) -ne 0 ]]; then
+  echo "deps.sh: not root; install them with:" >&2
+  echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+  exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
+echo "deps.sh: installed ${missing[*]}"
