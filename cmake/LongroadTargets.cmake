@@ -67,10 +67,14 @@ function(lr_test)
   _lr_common_flags(${arg_NAME})
   target_compile_definitions(${arg_NAME} PRIVATE LR_SOURCE_DIR="${LR_ROOT_DIR}")
   target_link_libraries(${arg_NAME} PRIVATE ${arg_LIBS} GTest::gtest_main GTest::gmock)
+  # The environment is set through a launcher rather than the ENVIRONMENT property: CMake 3.25's
+  # gtest_discover_tests splits a list-valued PROPERTIES entry and keeps only its first item. The
+  # launcher also covers the discovery run, so no test code ever starts with the real HOME.
+  set_target_properties(${arg_NAME} PROPERTIES
+    CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${LR_TEST_ENVIRONMENT}")
   gtest_discover_tests(${arg_NAME}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${LR_TEST_ENVIRONMENT}")
+    DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # lr_bench(NAME <exe> SOURCES ... [LIBS ...])

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The project's test command: dependencies, formatting, include rules, then configure, build
+# and run every test in the `default` and `asan` (AddressSanitizer + UBSan) presets.
+# Exits non-zero if any step fails; prints a summary of all steps at the end.
+set -uo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+jobs=$(nproc 2>/dev/null || echo 2)
+presets=(default asan)
+results=()
+failed=0
+
+step() {
+  local name=$1
+  shift
+  echo
+  echo "==> $name"
+  local start=$SECONDS
+  if "$@"; then
+    results+=("PASS  $name ($((SECONDS - start)) s)")
+    return 0
+  fi
+  results+=("FAIL  $name ($((SECONDS - start)) s)")
+  failed=1
+  return 1
+}
+
+skip() {
+  results+=("SKIP  $1 (an earlier step failed)")
+}
+
+summary() {
+  echo
+  echo "==================== summary ===================="
+  printf '%s\n' "${results[@]}"
+  if ((failed)); then
+    echo "RESULT: FAILED"
+  else
+    echo "RESULT: all steps passed"
+  fi
+}
+
+# Configure only when the build folder is new or the presets changed; after that the build
+# step re-runs CMake by itself whenever a CMakeLists.txt or a source glob changes.
+configure() {
+  local preset=$1 cache="build/$1/CMakeCache.txt"
+  if [[ -f $cache && $cache -nt CMakePresets.json && -f build/$1/build.ninja ]]; then
+    echo "build/$preset is configured"
+    return 0
+  fi
+  cmake --preset "$preset"
+}
+
+if ! step "dependencies" bash scripts/deps.sh; then
+  summary
+  exit 1
+fi
+step "format check" bash scripts/format.sh --check || true
+step "include rules" bash scripts/check-includes.sh || true
+
+for preset in "${presets[@]}"; do
+  if ! step "configure $preset" configure "$preset"; then
+    skip "build $preset"
+    skip "test $preset"
+    continue
+  fi
+  if ! step "build $preset" cmake --build --preset "$preset" -j "$jobs"; then
+    skip "test $preset"
+    continue
+  fi
+  step "test $preset" ctest --preset "$preset" -j "$jobs" || true
+done
+
+summary
+exit "$failed"
