@@ -6,6 +6,8 @@ set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
+# shellcheck source=scripts/preset-build.sh
+source scripts/preset-build.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
 presets=(default asan)
@@ -42,17 +44,6 @@ summary() {
   fi
 }
 
-# Configure only when the build folder is new or the presets changed; after that the build
-# step re-runs CMake by itself whenever a CMakeLists.txt or a source glob changes.
-configure() {
-  local preset=$1 cache="build/$1/CMakeCache.txt"
-  if [[ -f $cache && $cache -nt CMakePresets.json && -f build/$1/build.ninja ]]; then
-    echo "build/$preset is configured"
-    return 0
-  fi
-  cmake --preset "$preset"
-}
-
 if ! step "dependencies" bash scripts/deps.sh; then
   summary
   exit 1
@@ -61,12 +52,12 @@ step "format check" bash scripts/format.sh --check || true
 step "include rules" bash scripts/check-includes.sh || true
 
 for preset in "${presets[@]}"; do
-  if ! step "configure $preset" configure "$preset"; then
+  if ! step "configure $preset" lr_configure "$preset"; then
     skip "build $preset"
     skip "test $preset"
     continue
   fi
-  if ! step "build $preset" cmake --build --preset "$preset" -j "$jobs"; then
+  if ! step "build $preset" lr_build "$preset"; then
     skip "test $preset"
     continue
   fi
