@@ -1,0 +1,35 @@
+#include "platform/engine/type_info.h"
+
+#include "platform/engine/component.h"
+#include "platform/engine/routine.h"
+
+namespace lr {
+
+const std::string* EnumDesc::nameOf(int value) const {
+  for (const auto& [n, v] : values)
+    if (v == value) return &n;
+  return nullptr;
+}
+
+const int* EnumDesc::valueOf(std::string_view n) const {
+  for (const auto& [name, v] : values)
+    if (name == n) return &v;
+  return nullptr;
+}
+
+const FieldDesc* RecordDesc::find(std::string_view fieldName) const {
+  for (const FieldDesc& f : fields)
+    if (f.name == fieldName) return &f;
+  return nullptr;
+}
+
+const MethodInfo* TypeInfo::findMethod(std::string_view methodName) const {
+  // Later entries win, so a derived type's method shadows an inherited one of the same name.
+  for (auto it = methods_.rbegin(); it != methods_.rend(); ++it)
+    if (it->name == methodName) return &*it;
+  return nullptr;
+}
+
+void startRoutineOn(Component& self, Routine&& routine) { self.startRoutine(std::move(routine)); }
+
+}  // namespace lr

@@ -1,0 +1,385 @@
+#pragma once
+// Field and method tables. Every component and record type describes itself once, in a static
+// `describe` function; the same table loads scenes, validates them, dumps live state and lets
+// timed calls and control bindings call methods by name.
+//
+//   class Spinner : public lr::Component {
+//    public:
+//     LR_COMPONENT(Spinner)
+//     float Speed = 90;
+//     void Reverse();
+//     static void describe(lr::TypeBuilder<Spinner>& t) {
+//       t.field("Speed", &Spinner::Speed);
+//       t.method("Reverse", &Spinner::Reverse);
+//     }
+//   };
+
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "platform/engine/handle.h"
+#include "platform/engine/math.h"
+
+namespace lr {
+
+class Component;
+class GameObject;
+class Routine;
+class TypeInfo;
+
+enum class FieldKind {
+  Bool,
+  Int,
+  Float,
+  Double,
+  String,
+  Enum,
+  Vec2,
+  Vec3,
+  Quat,
+  Color,
+  ObjectRef,     // Ref<GameObject>
+  ComponentRef,  // Ref<SomeComponent>
+  Array,         // std::vector<element>
+  Record,        // nested plain record with its own field table
+};
+
+struct EnumDesc {
+  std::string name;
+  std::vector<std::pair<std::string, int>> values;
+  const std::string* nameOf(int value) const;
+  const int* valueOf(std::string_view name) const;
+};
+
+struct RecordDesc;
+
+struct TypeDesc {
+  FieldKind kind;
+  const EnumDesc* enumDesc = nullptr;  // Enum
+  int (*enumGet)(const void*) = nullptr;
+  void (*enumSet)(void*, int) = nullptr;
+  const TypeDesc* element = nullptr;  // Array
+  size_t (*arraySize)(const void*) = nullptr;
+  void (*arrayResize)(void*, size_t) = nullptr;
+  void* (*arrayAt)(void*, size_t) = nullptr;
+  const RecordDesc* record = nullptr;  // Record
+  // ComponentRef: the referenced type, and how to store / read a component in the field.
+  const TypeInfo* (*componentType)() = nullptr;
+  bool (*setComponent)(void* field, Component* c) = nullptr;  // false if c is the wrong type
+  Component* (*getComponent)(const void* field) = nullptr;
+};
+
+struct FieldDesc {
+  std::string name;
+  const TypeDesc* type = nullptr;
+  std::function<void*(void* owner)> access;  // owner points at the exact described type
+  bool runtime = false;                      // run-time state: dumped, never loaded
+};
+
+struct RecordDesc {
+  std::string name;
+  std::vector<FieldDesc> fields;
+  const FieldDesc* find(std::string_view fieldName) const;
+};
+
+// ---- describing enums: provide `const lr::EnumDesc& describeEnum(MyEnum*)` next to the enum.
+template <class T>
+concept DescribedEnum = std::is_enum_v<T> && requires(T* p) {
+  { describeEnum(p) } -> std::same_as<const EnumDesc&>;
+};
+
+template <class T>
+concept DescribedRecord = requires {
+  &T::describeRecord;
+};
+
+template <class T>
+concept ComponentType = std::is_base_of_v<Component, T>;
+
+template <class T>
+const TypeDesc* typeDescOf();
+
+namespace detail {
+template <class T>
+struct IsVector : std::false_type {};
+template <class E, class A>
+struct IsVector<std::vector<E, A>> : std::true_type {
+  using Element = E;
+};
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {
+  using Target = T;
+};
+}  // namespace detail
+
+template <class T>
+class RecordBuilder {
+ public:
+  explicit RecordBuilder(RecordDesc& desc) : desc_(desc) {}
+
+  template <class M>
+  RecordBuilder& field(std::string name, M T::*member) {
+    desc_.fields.push_back(FieldDesc{
+        std::move(name), typeDescOf<M>(),
+        [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); }, false});
+    return *this;
+  }
+  // Run-time state: visible to dumps and the automation driver, never read from scene files.
+  template <class M>
+  RecordBuilder& state(std::string name, M T::*member) {
+    field(std::move(name), member);
+    desc_.fields.back().runtime = true;
+    return *this;
+  }
+  // Fields of a base type, reachable through this type.
+  template <class Base>
+  requires std::is_base_of_v<Base, T>
+  void inheritFields(const RecordDesc& base) {
+    for (const FieldDesc& f : base.fields) {
+      FieldDesc copy = f;
+      copy.access = [inner = f.access](void* owner) -> void* {
+        return inner(static_cast<Base*>(static_cast<T*>(owner)));
+      };
+      desc_.fields.push_back(std::move(copy));
+    }
+  }
+
+ protected:
+  RecordDesc& desc_;
+};
+
+// ---- methods callable by name ----------------------------------------------------------------
+
+enum class ArgKind { None, Int, Float, String, Object };
+
+using MethodArg = std::variant<std::monostate, int, float, std::string, Ref<GameObject>>;
+
+struct MethodInfo {
+  std::string name;
+  ArgKind arg = ArgKind::None;
+  // Calls the method on `self` (which must be of the described type). A method that returns a
+  // routine starts it on `self`.
+  std::function<void(Component& self, const MethodArg& arg)> call;
+};
+
+// Starts a routine on its component; defined with the routine machinery.
+void startRoutineOn(Component& self, Routine&& routine);
+
+class TypeInfo {
+ public:
+  const std::string& name() const { return record_.name; }
+  const RecordDesc& fields() const { return record_; }
+  const std::vector<MethodInfo>& methods() const { return methods_; }
+  const MethodInfo* findMethod(std::string_view methodName) const;
+  // Adds a component of this type to an object (used by scene loading and the registry).
+  Component& addTo(GameObject& object) const { return create_(object); }
+  // Pointer to the full object for field access.
+  void* self(Component& c) const { return self_(c); }
+  // Whether `c` is this type or derived from it.
+  bool isInstance(const Component& c) const { return isInstance_(c); }
+
+ private:
+  template <class T>
+  friend class TypeBuilder;
+  RecordDesc record_;
+  std::vector<MethodInfo> methods_;
+  Component& (*create_)(GameObject&) = nullptr;
+  void* (*self_)(Component&) = nullptr;
+  bool (*isInstance_)(const Component&) = nullptr;
+};
+
+template <class T>
+class TypeBuilder : public RecordBuilder<T> {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : RecordBuilder<T>(info.record_), info_(info) {}
+
+  template <class R>
+  TypeBuilder& method(std::string name, R (T::*fn)()) {
+    add(std::move(name), ArgKind::None, [fn](Component& self, const MethodArg&) {
+      invokeAndMaybeStart(self, [&] { return (static_cast<T&>(self).*fn)(); });
+    });
+    return *this;
+  }
+  template <class R, class A>
+  TypeBuilder& method(std::string name, R (T::*fn)(A)) {
+    using Arg = std::remove_cvref_t<A>;
+    constexpr ArgKind kind = argKindOf<Arg>();
+    add(std::move(name), kind, [fn](Component& self, const MethodArg& arg) {
+      invokeAndMaybeStart(self, [&] { return (static_cast<T&>(self).*fn)(convertArg<Arg>(arg)); });
+    });
+    return *this;
+  }
+  // Methods (and fields) of a base component type.
+  template <class Base>
+  requires std::is_base_of_v<Base, T> TypeBuilder& inherit() {
+    const TypeInfo& base = Base::staticType();
+    this->template inheritFields<Base>(base.fields());
+    for (const MethodInfo& m : base.methods()) info_.methods_.push_back(m);
+    return *this;
+  }
+
+ private:
+  template <class Arg>
+  static constexpr ArgKind argKindOf() {
+    if constexpr (std::is_same_v<Arg, int> || std::is_enum_v<Arg>)
+      return ArgKind::Int;
+    else if constexpr (std::is_same_v<Arg, float>)
+      return ArgKind::Float;
+    else if constexpr (std::is_same_v<Arg, std::string>)
+      return ArgKind::String;
+    else if constexpr (std::is_same_v<Arg, GameObject*> || std::is_same_v<Arg, Ref<GameObject>>)
+      return ArgKind::Object;
+    else
+      static_assert(sizeof(Arg) == 0, "bindable methods take int, float, string or object");
+  }
+  template <class Arg>
+  static Arg convertArg(const MethodArg& arg) {
+    if constexpr (std::is_same_v<Arg, int> || std::is_enum_v<Arg>) {
+      if (auto* i = std::get_if<int>(&arg)) return static_cast<Arg>(*i);
+      if (auto* f = std::get_if<float>(&arg)) return static_cast<Arg>(static_cast<int>(*f));
+      return Arg{};
+    } else if constexpr (std::is_same_v<Arg, float>) {
+      if (auto* f = std::get_if<float>(&arg)) return *f;
+      if (auto* i = std::get_if<int>(&arg)) return static_cast<float>(*i);
+      return 0.0f;
+    } else if constexpr (std::is_same_v<Arg, std::string>) {
+      if (auto* s = std::get_if<std::string>(&arg)) return *s;
+      return {};
+    } else if constexpr (std::is_same_v<Arg, GameObject*>) {
+      if (auto* r = std::get_if<Ref<GameObject>>(&arg)) return r->get();
+      return nullptr;
+    } else {
+      if (auto* r = std::get_if<Ref<GameObject>>(&arg)) return *r;
+      return {};
+    }
+  }
+  template <class F>
+  static void invokeAndMaybeStart(Component& self, F&& f) {
+    using R = std::invoke_result_t<F>;
+    if constexpr (std::is_same_v<R, Routine>) {
+      startRoutineOn(self, f());
+    } else {
+      f();
+    }
+  }
+  void add(std::string name, ArgKind kind, std::function<void(Component&, const MethodArg&)> call) {
+    info_.methods_.push_back(MethodInfo{std::move(name), kind, std::move(call)});
+  }
+  TypeInfo& info_;
+
+ public:
+  static void initInfo(TypeInfo& info, std::string name);
+};
+
+// ---- type descriptors for field types -------------------------------------------------------
+
+template <class T>
+const TypeDesc* typeDescOf() {
+  using detail::IsRef;
+  using detail::IsVector;
+  static const TypeDesc desc = [] {
+    TypeDesc d{FieldKind::Int};
+    if constexpr (std::is_same_v<T, bool>)
+      d.kind = FieldKind::Bool;
+    else if constexpr (std::is_same_v<T, int>)
+      d.kind = FieldKind::Int;
+    else if constexpr (std::is_same_v<T, float>)
+      d.kind = FieldKind::Float;
+    else if constexpr (std::is_same_v<T, double>)
+      d.kind = FieldKind::Double;
+    else if constexpr (std::is_same_v<T, std::string>)
+      d.kind = FieldKind::String;
+    else if constexpr (std::is_same_v<T, Vec2>)
+      d.kind = FieldKind::Vec2;
+    else if constexpr (std::is_same_v<T, Vec3>)
+      d.kind = FieldKind::Vec3;
+    else if constexpr (std::is_same_v<T, Quat>)
+      d.kind = FieldKind::Quat;
+    else if constexpr (std::is_same_v<T, Color>)
+      d.kind = FieldKind::Color;
+    else if constexpr (DescribedEnum<T>) {
+      d.kind = FieldKind::Enum;
+      d.enumDesc = &describeEnum(static_cast<T*>(nullptr));
+      d.enumGet = [](const void* p) { return static_cast<int>(*static_cast<const T*>(p)); };
+      d.enumSet = [](void* p, int v) { *static_cast<T*>(p) = static_cast<T>(v); };
+    } else if constexpr (IsVector<T>::value) {
+      using E = typename IsVector<T>::Element;
+      d.kind = FieldKind::Array;
+      d.element = typeDescOf<E>();
+      d.arraySize = [](const void* p) { return static_cast<const T*>(p)->size(); };
+      d.arrayResize = [](void* p, size_t n) { static_cast<T*>(p)->resize(n); };
+      d.arrayAt = [](void* p, size_t i) -> void* { return &(*static_cast<T*>(p))[i]; };
+    } else if constexpr (IsRef<T>::value) {
+      using Target = typename IsRef<T>::Target;
+      if constexpr (std::is_same_v<Target, GameObject>) {
+        d.kind = FieldKind::ObjectRef;
+      } else {
+        static_assert(ComponentType<Target>, "Ref fields point at objects or components");
+        d.kind = FieldKind::ComponentRef;
+        d.componentType = []() -> const TypeInfo* { return &Target::staticType(); };
+        d.setComponent = [](void* p, Component* c) {
+          auto* typed = c ? dynamic_cast<Target*>(c) : nullptr;
+          if (c && !typed) return false;
+          *static_cast<Ref<Target>*>(p) = Ref<Target>(typed);
+          return true;
+        };
+        d.getComponent = [](const void* p) -> Component* {
+          return static_cast<const Ref<Target>*>(p)->get();
+        };
+      }
+    } else if constexpr (DescribedRecord<T>) {
+      d.kind = FieldKind::Record;
+      d.record = &T::describeRecord();
+    } else {
+      static_assert(sizeof(T) == 0, "field type has no descriptor");
+    }
+    return d;
+  }();
+  return &desc;
+}
+
+// Declares a plain record with a field table: put LR_RECORD(Type) in the struct and define
+//   static void describe(lr::RecordBuilder<Type>& r) { r.field(...); }
+#define LR_RECORD(Type)                             \
+  static const ::lr::RecordDesc& describeRecord() { \
+    static const ::lr::RecordDesc desc = [] {       \
+      ::lr::RecordDesc d;                           \
+      d.name = #Type;                               \
+      ::lr::RecordBuilder<Type> builder(d);         \
+      Type::describe(builder);                      \
+      return d;                                     \
+    }();                                            \
+    return desc;                                    \
+  }
+
+// Declares a component type: put LR_COMPONENT(Type) in the class and define
+//   static void describe(lr::TypeBuilder<Type>& t) { t.field(...); t.method(...); }
+#define LR_COMPONENT(Type)                                             \
+ public:                                                               \
+  static const ::lr::TypeInfo& staticType() {                          \
+    static const ::lr::TypeInfo info = [] {                            \
+      ::lr::TypeInfo i;                                                \
+      ::lr::TypeBuilder<Type>::initInfo(i, #Type);                     \
+      ::lr::TypeBuilder<Type> builder(i);                              \
+      Type::describe(builder);                                         \
+      return i;                                                        \
+    }();                                                               \
+    return info;                                                       \
+  }                                                                    \
+  const ::lr::TypeInfo& type() const override { return staticType(); } \
+                                                                       \
+ private:                                                              \
+  friend class ::lr::TypeBuilder<Type>;                                \
+                                                                       \
+ public:
+
+}  // namespace lr
