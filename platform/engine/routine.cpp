@@ -47,6 +47,7 @@ void detail::WaitAwaiter::await_suspend(Routine::Handle h) {
   auto& p = h.promise();
   if (p.world) {
     p.waiting = makeState(*p.world);
+    p.suspendedFrame = p.world->time().frameCount;
   } else {
     p.waiting = WaitNextFrame{};
   }
@@ -116,8 +117,6 @@ RoutineId Routines::start(Component& owner, Routine&& routine) {
   e.owner = owner.handleId();
   e.active = true;
   e.stopRequested = false;
-  // A routine's first wait is checked on the first pass after the one it started in.
-  e.startedInPass = inTick_ ? pass_ : pass_ + 1;
   ++live_;
   const RoutineId id{index, e.generation};
   run(index);
@@ -172,6 +171,8 @@ void Routines::destroyEntry(uint32_t index) {
 
 bool Routines::ready(Routine::Handle leaf) const {
   const Time& t = world_.time();
+  // Every wait lasts into a later frame, even a zero one.
+  if (t.frameCount <= leaf.promise().suspendedFrame) return false;
   return std::visit(
       [&](const auto& w) -> bool {
         using W = std::decay_t<decltype(w)>;
@@ -207,8 +208,6 @@ void Routines::run(uint32_t index) {
 }
 
 void Routines::tick() {
-  ++pass_;
-  inTick_ = true;
   const size_t n = entries_.size();
   for (uint32_t i = 1; i < n; ++i) {
     Entry& e = entries_[i];
@@ -223,10 +222,9 @@ void Routines::tick() {
       destroyEntry(i);
       continue;
     }
-    if (e.startedInPass == pass_ || !ready(leafOf(e.handle))) continue;
+    if (!ready(leafOf(e.handle))) continue;
     run(i);
   }
-  inTick_ = false;
 }
 
 }  // namespace lr

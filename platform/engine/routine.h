@@ -70,6 +70,7 @@ class Routine {
   struct promise_type {
     World* world = nullptr;
     detail::WaitState waiting;
+    int64_t suspendedFrame = 0;                        // frame in which the current wait began
     std::coroutine_handle<promise_type> child;         // innermost awaited routine, if any
     std::coroutine_handle<promise_type> continuation;  // the routine awaiting this one
 
@@ -171,7 +172,6 @@ class Routines {
     uint32_t generation = 1;
     bool active = false;
     bool stopRequested = false;
-    uint64_t startedInPass = 0;  // started during this tick: first check on the next one
   };
   bool ready(Routine::Handle leaf) const;
   void run(uint32_t index);
@@ -182,8 +182,6 @@ class Routines {
   std::vector<uint32_t> free_;
   uint32_t running_ = 0;  // entry being resumed now (0: none)
   size_t live_ = 0;
-  uint64_t pass_ = 0;
-  bool inTick_ = false;
 };
 
 }  // namespace lr

@@ -98,6 +98,7 @@ TEST_F(LifecycleTest, DestroyChildThenParentInOneFrameFreesOnce) {
   GameObject& p = world.createObject("P");
   GameObject& c = world.createObject("C", &p);
   c.addComponent<Recorder>();
+  takeJournal();
   world.destroy(c);
   world.destroy(p);
   world.tick(0.016);

@@ -25,9 +25,9 @@ class Actor : public Component {
       co_await nextFrame();
     }
   }
-  Routine Parent() {
+  Routine Parent(int children = 2) {
     journal().push_back("parent begin");
-    co_await Child(2);
+    co_await Child(children);
     journal().push_back("parent end");
   }
   Routine WaitFor(std::shared_ptr<AsyncOperation> op) {
@@ -35,6 +35,7 @@ class Actor : public Component {
     journal().push_back("op done");
   }
   Routine StopSelf() {
+    co_await nextFrame();
     journal().push_back("stopping self");
     stopRoutine(self);
     co_await nextFrame();
@@ -125,8 +126,10 @@ TEST_F(RoutineTest, StoppingRunsDestructorsAndIsIdempotent) {
 
 TEST_F(RoutineTest, ARoutineCanStopItself) {
   actor->self = actor->startRoutine(actor->StopSelf());
-  // It stopped itself before its first wait, so it is gone once it suspends.
+  frames(1);
+  // It stopped itself while running, so it is destroyed once it suspends.
   EXPECT_EQ(takeJournal(), (Lines{"stopping self"}));
+  EXPECT_EQ(world.routines().count(), 0u);
   frames(3);
   EXPECT_TRUE(takeJournal().empty());
   EXPECT_EQ(world.routines().count(), 0u);
@@ -147,7 +150,7 @@ TEST_F(RoutineTest, RoutinesEndWithComponentObjectDeactivationAndScene) {
     World w;
     auto& a = w.createObject("A").addComponent<Actor>();
     a.startRoutine(a.Forever());
-    a.startRoutine(a.Parent());
+    a.startRoutine(a.Parent(100));
     w.tick(0.1);
     takeJournal();
     c.end(w, a);

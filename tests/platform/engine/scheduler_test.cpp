@@ -53,7 +53,7 @@ TEST_F(SchedulerTest, RepeatingKeepsItsPhase) {
 TEST_F(SchedulerTest, FirstCallAtOnceThenEverySecond) {
   rec->invokeRepeating("Ping", 0, 1);
   EXPECT_EQ(run(1).size(), 1u);
-  EXPECT_EQ(run(9).size(), 0u);
+  EXPECT_EQ(run(8).size(), 0u);
   EXPECT_EQ(run(1).size(), 1u);
 }
 
