@@ -13,6 +13,7 @@ namespace lr {
 namespace {
 // Frame times are sums of float steps; a call due "at 3 s" must not slip a frame for 1e-12.
 constexpr double kTimeEpsilon = 1e-9;
+const MethodArg kNoArg{};
 }  // namespace
 
 uint32_t Scheduler::allocSlot() {
@@ -118,36 +119,69 @@ void Scheduler::compactIfSparse() {
   std::make_heap(heap_.begin(), heap_.end(), later);
 }
 
+void Scheduler::siftDown(size_t i) {
+  // Bottom-up: walk the hole down along the earlier child (one comparison per level), then
+  // lift the item back up; re-keyed repeats belong near the bottom, so the lift is short.
+  const size_t n = heap_.size();
+  const HeapItem item = heap_[i];
+  const size_t start = i;
+  for (size_t child = 2 * i + 1; child < n; child = 2 * i + 1) {
+    if (child + 1 < n && later(heap_[child], heap_[child + 1])) ++child;
+    heap_[i] = heap_[child];
+    i = child;
+  }
+  while (i > start) {
+    const size_t parent = (i - 1) / 2;
+    if (!later(heap_[parent], item)) break;
+    heap_[i] = heap_[parent];
+    i = parent;
+  }
+  heap_[i] = item;
+}
+
+void Scheduler::popTop() {
+  heap_.front() = heap_.back();
+  heap_.pop_back();
+  if (!heap_.empty()) siftDown(0);
+}
+
 void Scheduler::dispatch(double now) {
   const uint64_t passStart = nextSeq_;
   std::vector<HeapItem> deferred;
   while (!heap_.empty() && heap_.front().due <= now + kTimeEpsilon) {
-    std::pop_heap(heap_.begin(), heap_.end(), later);
-    const HeapItem item = heap_.back();
-    heap_.pop_back();
+    const HeapItem item = heap_.front();
     Entry& e = entries_[item.slot];
-    if (e.seq != item.seq) continue;  // cancelled or rescheduled
-    if (item.seq >= passStart) {
-      deferred.push_back(item);  // added during this pass: runs on the next one
+    if (e.seq != item.seq) {  // cancelled or rescheduled
+      popTop();
+      continue;
+    }
+    if (item.seq >= passStart) {  // added during this pass: runs on the next one
+      deferred.push_back(item);
+      popTop();
       continue;
     }
     auto* target = static_cast<Component*>(HandleTable::lookup(e.target));
     if (!target) {  // died without cancelling: never call a corpse
+      popTop();
       unlinkFromTarget(item.slot);
       release(item.slot);
       continue;
     }
     const MethodInfo* method = e.method;
     if (e.rate > 0) {
+      // Re-key the top in place: one sift instead of a pop and a push.
       e.due += e.rate;
-      push(item.slot);
+      e.seq = nextSeq_++;
+      heap_.front() = {e.due, e.seq, item.slot};
+      siftDown(0);
     } else {
+      popTop();
       unlinkFromTarget(item.slot);
       release(item.slot);
     }
     // Timed calls keep running on a disabled component or an inactive object (a delayed
     // re-activation relies on it); they end with the component.
-    method->call(*target, MethodArg{});
+    method->call(*target, kNoArg);
   }
   for (const HeapItem& h : deferred) {
     heap_.push_back(h);

@@ -52,6 +52,8 @@ class Scheduler {
   void release(uint32_t slot);
   void unlinkFromTarget(uint32_t slot);
   void compactIfSparse();
+  void siftDown(size_t i);
+  void popTop();
 
   std::vector<Entry> entries_;
   std::vector<uint32_t> freeSlots_;
