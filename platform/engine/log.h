@@ -19,6 +19,7 @@ struct LogLine {
   std::string text;
 };
 
+// Sinks are called under the logger's lock, from whichever thread logs: a sink must not log.
 class LogSink {
  public:
   virtual ~LogSink() = default;
@@ -51,6 +52,7 @@ class LogCapture {
   LogCapture& operator=(const LogCapture&) = delete;
 
   std::vector<LogLine> lines() const;
+  // Whether any line holds `text` as a substring (of the given level, for the second form).
   bool contains(std::string_view text) const;
   bool contains(LogLevel level, std::string_view text) const;
   // How many lines equal `text` exactly.
