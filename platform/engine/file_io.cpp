@@ -1,0 +1,160 @@
+#include "platform/engine/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+namespace lr {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Temporary files are hidden and carry the target's name, so a leftover from a crash is
+// recognisable and is swept by the next successful write of the same file.
+constexpr std::string_view kTempMarker = ".tmp-";
+constexpr size_t kTempSuffixLength = 6;  // mkstemp's XXXXXX
+
+std::string tempPrefix(const fs::path& target) {
+  return "." + target.filename().string() + std::string(kTempMarker);
+}
+
+IoResult failure(std::string what, const fs::path& path, int err) {
+  return IoResult{false, what + " " + path.string() + ": " + std::strerror(err)};
+}
+
+fs::path folderOf(const fs::path& path) {
+  fs::path parent = path.parent_path();
+  return parent.empty() ? fs::path(".") : parent;
+}
+
+bool writeAll(int fd, std::string_view bytes, int& err) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Makes the rename itself durable.
+IoResult syncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return failure("Could not open folder", folder, errno);
+  int err = 0;
+  // Some file systems cannot sync a folder (EINVAL); the rename has still happened.
+  if (::fsync(fd) != 0 && errno != EINVAL) err = errno;
+  ::close(fd);
+  if (err != 0) return failure("Could not sync folder", folder, err);
+  return {};
+}
+
+void sweepStaleTemps(const fs::path& target) {
+  const std::string prefix = tempPrefix(target);
+  std::error_code ec;
+  std::vector<fs::path> stale;
+  for (fs::directory_iterator it(folderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == prefix.size() + kTempSuffixLength && name.starts_with(prefix)) {
+      stale.push_back(it->path());
+    }
+  }
+  for (const auto& p : stale) ::unlink(p.c_str());
+}
+
+}  // namespace
+
+IoResult writeFileAtomic(const fs::path& path, std::string_view bytes) {
+  return writeFileAtomic(path, bytes, WriteFault::None);
+}
+
+IoResult writeFileAtomic(const fs::path& path, std::string_view bytes, WriteFault fault) {
+  if (path.empty() || !path.has_filename())
+    return IoResult{false, "Not a file path: " + path.string()};
+  const fs::path folder = folderOf(path);
+  std::string temp = (folder / tempPrefix(path)).string() + std::string(kTempSuffixLength, 'X');
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return failure("Could not create a temporary file for", path, errno);
+
+  auto abandon = [&](IoResult result) {
+    ::unlink(temp.c_str());
+    return result;
+  };
+
+  int err = 0;
+  if (fault == WriteFault::CrashAfterPartialWrite) {
+    writeAll(fd, bytes.substr(0, bytes.size() / 2), err);
+    ::close(fd);
+    return IoResult{false, "Stopped after a partial write of " + path.string()};
+  }
+  bool written = fault == WriteFault::FailWrite ? (err = ENOSPC, false) : writeAll(fd, bytes, err);
+  if (!written) {
+    ::close(fd);
+    return abandon(failure("Could not write", path, err));
+  }
+  if (::fsync(fd) != 0) {
+    err = errno;
+    ::close(fd);
+    return abandon(failure("Could not sync", path, err));
+  }
+  if (::close(fd) != 0) return abandon(failure("Could not write", path, errno));
+  if (fault == WriteFault::CrashBeforeRename) {
+    return IoResult{false, "Stopped before renaming over " + path.string()};
+  }
+  const int renamed =
+      fault == WriteFault::FailRename ? (errno = EIO, -1) : ::rename(temp.c_str(), path.c_str());
+  if (renamed != 0) return abandon(failure("Could not replace", path, errno));
+  sweepStaleTemps(path);
+  return syncFolder(folder);
+}
+
+std::optional<std::string> readFile(const fs::path& path, std::string* error) {
+  auto fail = [&](int err) -> std::optional<std::string> {
+    if (error != nullptr) *error = "Could not read " + path.string() + ": " + std::strerror(err);
+    return std::nullopt;
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(errno);
+  std::string out;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      return fail(err);
+    }
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return out;
+}
+
+IoResult removeFile(const fs::path& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    return failure("Could not remove", path, errno);
+  }
+  return {};
+}
+
+IoResult moveAside(const fs::path& from, const fs::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    const int err = errno;
+    return IoResult{false, "Could not move " + from.string() + " to " + to.string() + ": " +
+                               std::strerror(err)};
+  }
+  return {};
+}
+
+}  // namespace lr

@@ -1,0 +1,189 @@
+#include "platform/engine/file_io.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "tests/platform/engine/temp_dir.h"
+
+namespace lr {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> entries(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(WriteFileAtomic, CreatesAndReplacesWholeContent) {
+  test::TempDir dir;
+  const auto file = dir / "SavedGame.json";
+  ASSERT_TRUE(writeFileAtomic(file, "a much longer first version of the file"));
+  EXPECT_EQ(readFile(file), "a much longer first version of the file");
+  ASSERT_TRUE(writeFileAtomic(file, "short"));
+  EXPECT_EQ(readFile(file), "short");  // no tail of the old content
+  ASSERT_TRUE(writeFileAtomic(file, ""));
+  EXPECT_EQ(readFile(file), "");
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"SavedGame.json"});
+
+  const std::string binary("\0\x01\xff\n\r", 5);
+  ASSERT_TRUE(writeFileAtomic(file, binary));
+  EXPECT_EQ(readFile(file), binary);
+}
+
+TEST(WriteFileAtomic, NewFilesArePrivateToTheUser) {
+  test::TempDir dir;
+  ASSERT_TRUE(writeFileAtomic(dir / "f", "x"));
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "f").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(WriteFileAtomic, MissingOrBrokenFolderFailsWithPathAndReasonAndCreatesNothing) {
+  test::TempDir dir;
+  ASSERT_TRUE(writeFileAtomic(dir / "plain-file", "x"));
+  struct Case {
+    fs::path target;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {dir / "no-such-folder" / "f.json", "No such file or directory"},
+      {dir / "plain-file" / "f.json", "Not a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target.string());
+    const IoResult r = writeFileAtomic(c.target, "data");
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.error.find(c.target.string()), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+  }
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"plain-file"});
+}
+
+TEST(WriteFileAtomic, ReadOnlyFolderFailsAndCreatesNothing) {
+  if (test::runningAsRoot()) GTEST_SKIP() << "permissions do not bind root";
+  test::TempDir dir;
+  const auto folder = dir / "ro";
+  fs::create_directory(folder);
+  ASSERT_TRUE(writeFileAtomic(folder / "f", "old"));
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  const IoResult r = writeFileAtomic(folder / "f", "new");
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.error.find((folder / "f").string()), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("Permission denied"), std::string::npos) << r.error;
+  EXPECT_EQ(readFile(folder / "f"), "old");
+  EXPECT_EQ(entries(folder), std::vector<std::string>{"f"});
+}
+
+TEST(WriteFileAtomic, TargetThatIsAFolderFailsAndLeavesNoTemporaryFile) {
+  test::TempDir dir;
+  fs::create_directory(dir / "settings.json");
+  const IoResult r = writeFileAtomic(dir / "settings.json", "{}");
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.error.find((dir / "settings.json").string()), std::string::npos) << r.error;
+  EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"settings.json"});
+  EXPECT_TRUE(fs::is_directory(dir / "settings.json"));
+}
+
+TEST(WriteFileAtomic, InjectedErrorsKeepTheOldFileAndRemoveTheTemporaryFile) {
+  struct Case {
+    WriteFault fault;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {WriteFault::FailWrite, "No space left on device"},
+      {WriteFault::FailRename, "Input/output error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    test::TempDir dir;
+    const auto file = dir / "SavedGame.json";
+    ASSERT_TRUE(writeFileAtomic(file, "old content"));
+    const IoResult r = writeFileAtomic(file, "new content", c.fault);
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.error.find(file.string()), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+    EXPECT_EQ(readFile(file), "old content");
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"SavedGame.json"});
+  }
+}
+
+TEST(WriteFileAtomic, CrashMidWriteLeavesTheOldFileAndTheNextWriteSweepsTheLeftover) {
+  for (const WriteFault crash :
+       {WriteFault::CrashAfterPartialWrite, WriteFault::CrashBeforeRename}) {
+    SCOPED_TRACE(static_cast<int>(crash));
+    test::TempDir dir;
+    const auto file = dir / "SavedGame.json";
+    ASSERT_TRUE(writeFileAtomic(file, "old content"));
+    ASSERT_TRUE(writeFileAtomic(dir / "other.json", "unrelated"));
+
+    EXPECT_FALSE(writeFileAtomic(file, "new content that never lands", crash));
+    EXPECT_EQ(readFile(file), "old content");
+    EXPECT_EQ(entries(dir.path()).size(), 3u);  // the crashed writer's temporary file is there
+
+    ASSERT_TRUE(writeFileAtomic(file, "next content"));
+    EXPECT_EQ(readFile(file), "next content");
+    EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"SavedGame.json", "other.json"}));
+  }
+}
+
+TEST(WriteFileAtomic, CrashBeforeTheFirstSaveLeavesNoTarget) {
+  test::TempDir dir;
+  const auto file = dir / "SavedGame.json";
+  EXPECT_FALSE(writeFileAtomic(file, "content", WriteFault::CrashBeforeRename));
+  EXPECT_FALSE(fs::exists(file));  // never an empty or partial target
+}
+
+TEST(ReadFile, FailuresNameThePathAndReason) {
+  test::TempDir dir;
+  struct Case {
+    fs::path path;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {dir / "missing.json", "No such file or directory"},
+      {dir.path(), "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    std::string error;
+    EXPECT_EQ(readFile(c.path, &error), std::nullopt);
+    EXPECT_NE(error.find(c.path.string()), std::string::npos) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+  EXPECT_EQ(readFile(dir / "missing.json"), std::nullopt);  // error pointer is optional
+}
+
+TEST(RemoveFile, RemovesAndTreatsMissingAsDone) {
+  test::TempDir dir;
+  ASSERT_TRUE(writeFileAtomic(dir / "f", "x"));
+  EXPECT_TRUE(removeFile(dir / "f"));
+  EXPECT_FALSE(fs::exists(dir / "f"));
+  EXPECT_TRUE(removeFile(dir / "f"));
+
+  fs::create_directory(dir / "folder");
+  const IoResult r = removeFile(dir / "folder");
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.error.find((dir / "folder").string()), std::string::npos) << r.error;
+}
+
+TEST(MoveAside, ReplacesTheDestination) {
+  test::TempDir dir;
+  ASSERT_TRUE(writeFileAtomic(dir / "a", "bad file"));
+  ASSERT_TRUE(writeFileAtomic(dir / "a.corrupt", "older bad file"));
+  ASSERT_TRUE(moveAside(dir / "a", dir / "a.corrupt"));
+  EXPECT_FALSE(fs::exists(dir / "a"));
+  EXPECT_EQ(readFile(dir / "a.corrupt"), "bad file");
+
+  const IoResult r = moveAside(dir / "a", dir / "b");
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.error.find((dir / "a").string()), std::string::npos) << r.error;
+}
+
+}  // namespace
+}  // namespace lr
