@@ -1,0 +1,130 @@
+#include "platform/engine/application.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/engine/log.h"
+
+extern char** environ;
+
+namespace lr {
+
+namespace {
+
+Application* g_current = nullptr;
+
+AppConfig withPaths(AppConfig config) {
+  if (config.paths.empty()) config.paths = Paths::fromEnvironment();
+  return config;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+// The refused address goes into the log as-is except for control characters, which could
+// otherwise forge or split log lines.
+std::string printable(std::string_view text) {
+  std::string out;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7f) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
+      out += buffer;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Application::Application(AppConfig config)
+    : config_(withPaths(std::move(config))), settings_(config_.paths.config() / "settings.json") {
+  if (g_current == nullptr) {
+    g_current = this;
+  } else {
+    Log::error("A second Application was created; the first stays current");
+  }
+  if (IoResult made = config_.paths.ensureCreated(); !made) Log::error(made.error);
+  settings_.load();
+}
+
+Application::~Application() {
+  if (settings_.hasUnsavedChanges()) settings_.save();
+  reapChildren();
+  if (g_current == this) g_current = nullptr;
+}
+
+Application* Application::current() { return g_current; }
+
+bool Application::isOpenableURL(std::string_view url) {
+  size_t schemeLength = 0;
+  if (startsWithNoCase(url, "https://")) {
+    schemeLength = 8;
+  } else if (startsWithNoCase(url, "http://")) {
+    schemeLength = 7;
+  } else {
+    return false;
+  }
+  if (url.size() == schemeLength) return false;  // no host
+  return std::none_of(url.begin(), url.end(), [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c <= 0x20 || c == 0x7f;
+  });
+}
+
+bool Application::openURL(std::string_view url) {
+  reapChildren();
+  if (!isOpenableURL(url)) {
+    Log::error("Refused to open address: " + printable(url));
+    return false;
+  }
+  const std::string address(url);
+  if (config_.headless) {
+    openedURLs_.push_back(address);
+    return true;
+  }
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::string program = "xdg-open";
+  char* argv[] = {program.data(), const_cast<char*>(address.c_str()), nullptr};
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    Log::error("Could not start xdg-open: " + std::string(std::strerror(rc)));
+    return false;
+  }
+  children_.push_back(pid);
+  openedURLs_.push_back(address);
+  return true;
+}
+
+void Application::reapChildren() {
+  std::erase_if(children_, [](pid_t pid) {
+    int status = 0;
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    return r == pid || (r < 0 && errno == ECHILD);
+  });
+}
+
+}  // namespace lr
