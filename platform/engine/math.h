@@ -103,4 +103,12 @@ constexpr float lerp(float a, float b, float t) { return a + (b - a) * t; }
 Color lerp(Color a, Color b, float t);
 float moveTowards(float current, float target, float maxDelta);
 
+// A half-line: what cameras produce for a screen point and ray casts consume. `direction` is
+// expected to be normalised (ray casts normalise it anyway).
+struct Ray {
+  Vec3 origin;
+  Vec3 direction = Vec3::forward();
+  constexpr Vec3 getPoint(float distance) const { return origin + direction * distance; }
+};
+
 }  // namespace lr
