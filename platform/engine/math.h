@@ -93,11 +93,6 @@ struct Color {
   friend constexpr bool operator==(Color a, Color b) = default;
 };
 
-// A half-line from `origin` along `direction` (unit length where the maker says so).
-struct Ray {
-  Vec3 origin, direction;
-};
-
 constexpr float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 constexpr float lerp(float a, float b, float t) { return a + (b - a) * t; }
 Color lerp(Color a, Color b, float t);
