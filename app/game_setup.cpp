@@ -1,0 +1,77 @@
+#include "app/game_setup.h"
+
+#include "platform/engine/resources.h"
+#include "platform/render/render_components.h"
+
+namespace lr::app {
+
+namespace {
+
+AppConfig configFor(const GameOptions& options) {
+  AppConfig config;
+  config.headless = options.headless;
+  config.paths = options.dataDir ? Paths::underRoot(*options.dataDir) : Paths::fromEnvironment();
+  return config;
+}
+
+}  // namespace
+
+// The one list of component libraries. A library with scene components adds its
+// registerXxxComponents call here.
+void registerAllComponents(ComponentRegistry& registry) { registerRenderComponents(registry); }
+
+Game::AttachedSink::AttachedSink(std::shared_ptr<LogSink> s) : sink(std::move(s)) {
+  if (sink) Log::addSink(sink);
+}
+
+Game::AttachedSink::~AttachedSink() {
+  if (sink) Log::removeSink(sink);
+}
+
+Game::Game(const GameOptions& options)
+    : app_(configFor(options)),
+      logFile_(app_.paths().state() / "longroad.log"),
+      fileSink_(makeFileSink(logFile_.string())),
+      world_(&app_),
+      assetsRoot_(options.assetsRoot.empty() ? Resources::assetsRoot() : options.assetsRoot),
+      seed_(options.seed) {
+  registerAllComponents(registry_);
+  addSystems();
+  loader_ = std::make_unique<SceneLoader>(registry_, Resources(assetsRoot_));
+  source_ = std::make_unique<BuildListSource>(*loader_);
+  sceneManager_ = std::make_unique<SceneManager>(world_, *source_);
+  lastScene_ = &world_.activeScene();
+  if (seed_) Log::info("Random seed " + std::to_string(*seed_));
+}
+
+Game::~Game() = default;
+
+// The one place where per-frame services join the loop (physics, input, audio, UI). Each is
+// owned by systems_, which outlives the world (see the member order).
+void Game::addSystems() {
+  for (const auto& system : systems_) world_.addSystem(system.get());
+}
+
+bool Game::loadFirstScene() {
+  if (source_->sceneCount() == 0) {
+    Log::error("The build list has no scenes: nothing to load (assets at \"" +
+               assetsRoot_.string() + "\")");
+    return false;
+  }
+  return sceneManager_->loadScene(0);
+}
+
+void Game::tick(double dt) {
+  world_.tick(dt);
+  checkSceneChange();
+}
+
+void Game::checkSceneChange() {
+  const Scene& scene = world_.activeScene();
+  if (&scene == lastScene_) return;
+  lastScene_ = &scene;
+  visited_.push_back(scene.name());
+  for (const auto& callback : sceneChanged_) callback(scene.name(), scene.buildIndex());
+}
+
+}  // namespace lr::app

@@ -1,0 +1,100 @@
+#pragma once
+// One running game: the application (folders, settings), the world with its systems, the
+// component registry, the log file and the scene manager over the build list. The headless
+// runner, the automation driver and (later) the desktop front end all start from here.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/application.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/engine/world.h"
+#include "platform/scene/build_list.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/scene_loader.h"
+
+namespace lr::app {
+
+struct GameOptions {
+  // All files under this folder; unset: the XDG base directories.
+  std::optional<std::filesystem::path> dataDir;
+  // Where scenes and templates come from; empty: Resources::assetsRoot().
+  std::filesystem::path assetsRoot;
+  bool headless = true;
+  std::optional<uint64_t> seed;
+};
+
+// Every component type scene files may name, from every library that has them.
+void registerAllComponents(ComponentRegistry& registry);
+
+class Game {
+ public:
+  explicit Game(const GameOptions& options);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  Application& app() { return app_; }
+  World& world() { return world_; }
+  ComponentRegistry& registry() { return registry_; }
+  SceneManager& scenes() { return *sceneManager_; }
+  SceneLoader& loader() { return *loader_; }
+  const std::filesystem::path& assetsRoot() const { return assetsRoot_; }
+  const std::filesystem::path& logFile() const { return logFile_; }
+  std::optional<uint64_t> seed() const { return seed_; }
+
+  // Requests build index 0 (the switch happens at the end of the next frame). False, logged,
+  // when the build list is empty or the scene cannot be prepared.
+  bool loadFirstScene();
+
+  // Called after a frame in which the active scene changed, with its name and build index.
+  using SceneChanged = std::function<void(const std::string& name, int buildIndex)>;
+  void onSceneChanged(SceneChanged callback) { sceneChanged_.push_back(std::move(callback)); }
+
+  // One frame of `dt` seconds, then scene-change notifications.
+  void tick(double dt);
+  int64_t frames() const { return world_.time().frameCount; }
+  // Scenes entered so far, in order ("Name" each time it became active).
+  const std::vector<std::string>& scenesVisited() const { return visited_; }
+
+ private:
+  void addSystems();
+  void checkSceneChange();
+
+  // Keeps a log sink attached for as long as the member lives.
+  struct AttachedSink {
+    std::shared_ptr<LogSink> sink;
+    explicit AttachedSink(std::shared_ptr<LogSink> s);
+    ~AttachedSink();
+    AttachedSink(const AttachedSink&) = delete;
+    AttachedSink& operator=(const AttachedSink&) = delete;
+  };
+
+  // Declaration order is teardown order, reversed: the scene manager leaves the world first;
+  // the world then unloads its scenes while the systems still exist, so components can
+  // unregister from them; the log file closes last.
+  Application app_;
+  std::filesystem::path logFile_;
+  AttachedSink fileSink_;
+  std::vector<std::unique_ptr<System>> systems_;
+  World world_;
+  std::filesystem::path assetsRoot_;
+  ComponentRegistry registry_;
+  std::unique_ptr<SceneLoader> loader_;
+  std::unique_ptr<BuildListSource> source_;
+  std::unique_ptr<SceneManager> sceneManager_;
+  std::optional<uint64_t> seed_;
+  std::vector<SceneChanged> sceneChanged_;
+  std::vector<std::string> visited_;
+  // Compared only, never dereferenced: tells one scene instance from the next (a switch makes
+  // the new scene while the old one still exists, so their addresses differ).
+  const Scene* lastScene_ = nullptr;
+};
+
+}  // namespace lr::app
