@@ -33,6 +33,7 @@ class Component;
 class GameObject;
 class Routine;
 class TypeInfo;
+struct Binding;  // a control's call into a method table; defined in platform/scene/binding.h
 
 enum class FieldKind {
   Bool,
@@ -49,6 +50,7 @@ enum class FieldKind {
   ComponentRef,  // Ref<SomeComponent>
   Array,         // std::vector<element>
   Record,        // nested plain record with its own field table
+  Binding,       // lr::Binding: target object, method name, optional argument
 };
 
 struct EnumDesc {
@@ -182,6 +184,8 @@ class TypeInfo {
   const MethodInfo* findMethod(std::string_view methodName) const;
   // Adds a component of this type to an object (used by scene loading and the registry).
   Component& addTo(GameObject& object) const { return create_(object); }
+  // False for abstract types, which addTo cannot create.
+  bool canCreate() const { return create_ != nullptr; }
   // Pointer to the full object for field access.
   void* self(Component& c) const { return self_(c); }
   // Whether `c` is this type or derived from it.
@@ -306,6 +310,8 @@ const TypeDesc* typeDescOf() {
       d.kind = FieldKind::Quat;
     else if constexpr (std::is_same_v<T, Color>)
       d.kind = FieldKind::Color;
+    else if constexpr (std::is_same_v<T, Binding>)
+      d.kind = FieldKind::Binding;
     else if constexpr (DescribedEnum<T>) {
       d.kind = FieldKind::Enum;
       d.enumDesc = &describeEnum(static_cast<T*>(nullptr));
