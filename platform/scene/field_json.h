@@ -1,0 +1,59 @@
+#pragma once
+// JSON over the field tables: load a described record or component from a JSON object, dump it
+// back, and collect the references that can only be resolved once the whole tree exists.
+// Uses nlohmann::json: include this only from targets that link lr_tp_json (platform/ only).
+// Most code wants scene_loader.h instead.
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/type_info.h"
+
+namespace lr::fields {
+
+using Json = nlohmann::json;
+
+// A reference found while loading, to fill in after the tree is built.
+struct RefRequest {
+  enum class Kind {
+    Object,     // slot is Ref<GameObject>*
+    Component,  // slot is the Ref<T> field described by `type`
+    Binding,    // slot is Binding*: resolve target, then check component, method and argument
+  };
+  Kind kind = Kind::Object;
+  void* slot = nullptr;
+  const TypeDesc* type = nullptr;
+  std::string path;           // as authored
+  std::string componentType;  // an explicit component type name (component refs, bindings)
+  std::string field;          // field path, for reports
+  std::string argPath;        // Binding: path of an object argument ({"object": path})
+};
+
+// Receives what loading finds: problems (the field keeps its default) and references.
+class LoadSink {
+ public:
+  virtual ~LoadSink() = default;
+  virtual void report(const std::string& field, std::string message) = 0;
+  virtual void reference(RefRequest request) = 0;
+};
+
+// Loads every member of `value` (a JSON object) into the record `owner` described by `desc`.
+// Unknown members, run-time state members and wrong types are reported; `prefix` is prepended
+// to field names in reports.
+void loadRecord(const RecordDesc& desc, void* owner, const Json& value, LoadSink& sink,
+                const std::string& prefix = {});
+void loadValue(const TypeDesc& type, void* slot, const Json& value, LoadSink& sink,
+               const std::string& field);
+
+// Stored fields (and, with includeState, run-time state too) as a JSON object. References
+// are written as object paths.
+Json dumpRecord(const RecordDesc& desc, const void* owner, bool includeState = false);
+Json dumpValue(const TypeDesc& type, const void* slot, bool includeState = false);
+
+// "int", "3-vector", "enum Scenes", ... for messages.
+std::string kindName(const TypeDesc& type);
+// "string", "number 2.5", ... a short description of what was found.
+std::string describeJson(const Json& value);
+
+}  // namespace lr::fields

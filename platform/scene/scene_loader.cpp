@@ -1,0 +1,946 @@
+#include "platform/scene/scene_loader.h"
+
+#include <algorithm>
+#include <set>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/world.h"
+#include "platform/scene/binding.h"
+#include "platform/scene/field_json.h"
+
+namespace lr {
+
+using fields::Json;
+using fields::RefRequest;
+
+class SceneFile {
+ public:
+  std::string label;
+  Json root;
+  bool isTemplateFile = false;
+  std::string templateFileName;                           // shared template files
+  std::unordered_map<std::string, const Json*> embedded;  // "templates" of a scene file
+};
+
+std::string SceneReport::text() const {
+  std::string out = file.empty() ? std::string("(scene data)") : file;
+  std::string where;
+  auto add = [&where](const std::string& part) { where += (where.empty() ? "" : ", ") + part; };
+  if (!templateName.empty()) add("template " + templateName);
+  if (!object.empty()) add("object \"" + object + "\"");
+  if (!component.empty()) add("component " + component);
+  if (!field.empty()) add("field \"" + field + "\"");
+  return out + ": " + (where.empty() ? "" : where + ": ") + message;
+}
+
+namespace {
+
+SceneLoader* g_currentLoader = nullptr;
+constexpr int kMaxDepth = 200;  // object nesting, templates included
+constexpr size_t kMaxTemplateNesting = 16;
+
+std::string lineColumn(std::string_view text, size_t byte) {
+  // nlohmann reports the 1-based index of the last byte it read.
+  const size_t end = std::min(byte == 0 ? 0 : byte - 1, text.size());
+  size_t line = 1, lineStart = 0;
+  for (size_t i = 0; i < end; ++i)
+    if (text[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+  return std::to_string(line) + ":" + std::to_string(end - lineStart + 1);
+}
+
+std::string parseMessage(const std::string& what) {
+  // Drop the library's "[json.exception.parse_error.101] parse error at line 1, column 2: "
+  // prefix: the line and column are given in our own form.
+  std::string s = what;
+  if (auto p = s.find("] "); p != std::string::npos) s = s.substr(p + 2);
+  if (auto p = s.find(": "); p != std::string::npos && s.rfind("parse error", 0) == 0)
+    s = s.substr(p + 2);
+  return s;
+}
+
+// Placements of shared templates anywhere in a node tree.
+void collectTemplateNames(const Json& node, std::vector<std::string>& out, int depth = 0) {
+  if (depth > kMaxDepth || !node.is_object()) return;
+  if (auto t = node.find("template"); t != node.end() && t->is_string())
+    out.push_back(t->get<std::string>());
+  for (const char* key : {"children", "objects"})
+    if (auto c = node.find(key); c != node.end() && c->is_array())
+      for (const Json& child : *c) collectTemplateNames(child, out, depth + 1);
+  if (auto t = node.find("templates"); t != node.end() && t->is_object())
+    for (const auto& [name, tnode] : t->items()) collectTemplateNames(tnode, out, depth + 1);
+}
+
+bool validTemplateName(std::string_view name) {
+  if (name.empty() || name.size() > 200) return false;
+  // Names map to files under templates/: no absolute paths, no "." or ".." segments.
+  if (name.front() == '/' || name.find('\\') != std::string_view::npos) return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t slash = name.find('/', start);
+    if (slash == std::string_view::npos) slash = name.size();
+    std::string_view seg = name.substr(start, slash - start);
+    if (seg.empty() || seg == "." || seg == ".." || seg.find('\0') != std::string_view::npos)
+      return false;
+    start = slash + 1;
+  }
+  return true;
+}
+
+enum class Lookup { Found, NotFound, Ambiguous };
+
+// Follows `path` segment by segment from `candidates`; a segment naming two live siblings is
+// ambiguous.
+Lookup followPath(const std::vector<GameObject*>& candidates, std::string_view path,
+                  GameObject*& out) {
+  const std::vector<GameObject*>* level = &candidates;
+  GameObject* cur = nullptr;
+  bool any = false;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view seg = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (seg.empty() || seg == ".") continue;
+    any = true;
+    GameObject* match = nullptr;
+    for (GameObject* o : *level) {
+      if (o->destroyed() || o->name() != seg) continue;
+      if (match) return Lookup::Ambiguous;
+      match = o;
+    }
+    if (!match) return Lookup::NotFound;
+    cur = match;
+    level = &cur->children();
+  }
+  if (!any) return Lookup::NotFound;
+  out = cur;
+  return Lookup::Found;
+}
+
+}  // namespace
+
+// ---- building -------------------------------------------------------------------------------
+
+class SceneBuilder {
+ public:
+  SceneBuilder(SceneLoader& loader, World& world, Scene& scene)
+      : loader_(loader), world_(world), scene_(scene) {}
+
+  // Where a node was written: which file, which template (if any), and the instance root
+  // that relative paths start from.
+  struct Origin {
+    const SceneFile* file = nullptr;
+    std::string templateName;
+    GameObject* scope = nullptr;  // instance root; null: paths are scene-absolute
+  };
+
+  bool checkingTemplate = false;  // absolute paths cannot be judged without a placement
+
+  std::vector<GameObject*> buildScene(const SceneFile& file) {
+    std::vector<GameObject*> roots;
+    Origin origin{&file, {}, nullptr};
+    const Json& root = file.root;
+    if (!root.is_object()) {
+      report(origin, nullptr, {}, {}, "a scene file holds one JSON object");
+      return roots;
+    }
+    for (const auto& [key, value] : root.items()) {
+      if (key == "objects") {
+        if (!value.is_array()) {
+          report(origin, nullptr, {}, {}, "\"objects\" must be an array");
+          continue;
+        }
+        for (const Json& node : value)
+          if (GameObject* o = buildNode(node, nullptr, origin, nullptr, 0)) roots.push_back(o);
+      } else if (key == "templates") {
+        if (!value.is_object()) report(origin, nullptr, {}, {}, "\"templates\" must be an object");
+      } else if (key != "name") {
+        report(origin, nullptr, {}, {}, "unknown key \"" + key + "\"");
+      }
+    }
+    resolve();
+    return roots;
+  }
+
+  // A template's instance (from code or the checker).
+  GameObject* buildInstance(const std::string& name, const SceneFile* context, GameObject* parent) {
+    Json node = Json{{"template", name}};
+    Origin origin{context, {}, nullptr};
+    GameObject* o = buildNode(node, parent, origin, nullptr, 0);
+    resolve();
+    return o;
+  }
+
+  std::vector<SceneReport> takeReports() { return std::move(reports_); }
+
+ private:
+  struct InstanceCtx {
+    GameObject* root = nullptr;
+    const Json* overrides = nullptr;
+    Origin origin;  // where the placement (and its overrides) was written
+    std::set<std::pair<std::string, std::string>> used;
+  };
+  struct Pending {
+    RefRequest request;
+    Origin origin;
+    Ref<GameObject> scope;
+    std::string objectPath;  // for reports
+    std::string component;
+    const TypeInfo* owner = nullptr;
+  };
+
+  // ---- reports ----
+  std::string reportPath(const Origin& origin, const GameObject* o) const {
+    if (!o) return {};
+    if (origin.templateName.empty() || !origin.scope) return o->path();
+    std::string rel = o == origin.scope ? std::string() : relativePath(origin.scope, o);
+    return origin.templateName + (rel.empty() ? "" : "/" + rel);
+  }
+  static std::string relativePath(const GameObject* root, const GameObject* o) {
+    std::string out;
+    for (const GameObject* p = o; p && p != root; p = p->parent())
+      out = out.empty() ? p->name() : p->name() + "/" + out;
+    return out;
+  }
+  void report(const Origin& origin, const GameObject* o, std::string component, std::string field,
+              std::string message) {
+    reportAt(origin, reportPath(origin, o), std::move(component), std::move(field),
+             std::move(message));
+  }
+  void reportAt(const Origin& origin, std::string objectPath, std::string component,
+                std::string field, std::string message) {
+    SceneReport r{origin.file ? origin.file->label : std::string(),
+                  origin.templateName,
+                  std::move(objectPath),
+                  std::move(component),
+                  std::move(field),
+                  std::move(message)};
+    if (seen_.insert(r.text()).second) reports_.push_back(std::move(r));
+  }
+
+  class FieldSink : public fields::LoadSink {
+   public:
+    FieldSink(SceneBuilder& b, const Origin& origin, GameObject* o, std::string component,
+              const TypeInfo* owner)
+        : b_(b), origin_(origin), o_(o), component_(std::move(component)), owner_(owner) {}
+    void report(const std::string& field, std::string message) override {
+      b_.report(origin_, o_, component_, field, std::move(message));
+    }
+    void reference(RefRequest request) override {
+      b_.pending_.push_back(Pending{std::move(request), origin_, Ref<GameObject>(origin_.scope),
+                                    b_.reportPath(origin_, o_), component_, owner_});
+    }
+
+   private:
+    SceneBuilder& b_;
+    Origin origin_;
+    GameObject* o_;
+    std::string component_;
+    const TypeInfo* owner_;
+  };
+
+  // ---- nodes ----
+  GameObject* buildNode(const Json& node, GameObject* parent, const Origin& origin,
+                        InstanceCtx* becomingRoot, int depth) {
+    if (!node.is_object()) {
+      report(origin, parent, {}, {},
+             "an object entry must be a JSON object, found " + fields::describeJson(node));
+      return nullptr;
+    }
+    if (depth > kMaxDepth) {
+      report(origin, parent, {}, {},
+             "objects nested deeper than " + std::to_string(kMaxDepth) + " levels; not built");
+      return nullptr;
+    }
+    if (node.contains("template")) return buildPlacement(node, parent, origin, depth);
+
+    std::string name = "GameObject";
+    if (auto n = node.find("name"); n != node.end()) {
+      if (n->is_string())
+        name = n->get<std::string>();
+      else
+        report(origin, parent, {}, "name", "wrong type: expected string");
+    } else if (becomingRoot && !origin.templateName.empty()) {
+      name = origin.templateName;
+    }
+    GameObject& o = world_.createObjectForBuild(std::move(name), parent, &scene_);
+    Origin here = origin;
+    if (becomingRoot) {
+      becomingRoot->root = &o;
+      here.scope = &o;
+    }
+    for (const auto& [key, value] : node.items()) {
+      if (key == "name" || key == "children" || key == "components") continue;
+      if (!applyProperty(o, key, value, here))
+        report(here, &o, {}, {}, "unknown key \"" + key + "\"");
+    }
+    if (auto c = node.find("components"); c != node.end()) buildComponents(o, *c, here);
+    applyObjectOverrides(o);
+    if (auto c = node.find("children"); c != node.end()) {
+      if (!c->is_array()) {
+        report(here, &o, {}, {}, "\"children\" must be an array");
+      } else {
+        for (const Json& child : *c) buildNode(child, &o, here, nullptr, depth + 1);
+      }
+    }
+    return &o;
+  }
+
+  // tag, layer, active, transform. False for a key that is none of these.
+  bool applyProperty(GameObject& o, const std::string& key, const Json& value,
+                     const Origin& origin) {
+    if (key == "tag") {
+      if (value.is_string())
+        o.setTag(value.get<std::string>());
+      else
+        report(origin, &o, {}, "tag",
+               "wrong type: expected string, found " + fields::describeJson(value));
+    } else if (key == "layer") {
+      if (value.is_number_integer() && value.get<int64_t>() >= 0 && value.get<int64_t>() <= 31)
+        o.setLayer(static_cast<int>(value.get<int64_t>()));
+      else
+        report(origin, &o, {}, "layer",
+               "expected a layer 0 to 31, found " + fields::describeJson(value));
+    } else if (key == "active") {
+      if (value.is_boolean())
+        o.setActive(value.get<bool>());
+      else
+        report(origin, &o, {}, "active",
+               "wrong type: expected bool, found " + fields::describeJson(value));
+    } else if (key == "transform") {
+      applyTransform(o, value, origin);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  void applyTransform(GameObject& o, const Json& t, const Origin& origin) {
+    if (!t.is_object()) {
+      report(origin, &o, {}, "transform", "wrong type: expected object");
+      return;
+    }
+    FieldSink sink(*this, origin, &o, {}, nullptr);
+    for (const auto& [key, value] : t.items()) {
+      const std::string field = "transform." + key;
+      if (key == "position") {
+        Vec3 p = o.transform().localPosition();
+        fields::loadValue(*typeDescOf<Vec3>(), &p, value, sink, field);
+        o.transform().setLocalPosition(p);
+      } else if (key == "rotation") {
+        Quat q = o.transform().localRotation();
+        fields::loadValue(*typeDescOf<Quat>(), &q, value, sink, field);
+        o.transform().setLocalRotation(q);
+      } else if (key == "scale") {
+        Vec3 s = o.transform().localScale();
+        fields::loadValue(*typeDescOf<Vec3>(), &s, value, sink, field);
+        o.transform().setLocalScale(s);
+      } else {
+        report(origin, &o, {}, field, "unknown transform key");
+      }
+    }
+  }
+
+  void buildComponents(GameObject& o, const Json& list, const Origin& origin) {
+    if (!list.is_array()) {
+      report(origin, &o, {}, {}, "\"components\" must be an array");
+      return;
+    }
+    for (const Json& entry : list) {
+      if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
+        report(origin, &o, {}, {}, "a component entry is an object with a \"type\" string");
+        continue;
+      }
+      const std::string typeName = entry["type"].get<std::string>();
+      const TypeInfo* type = loader_.registry().find(typeName);
+      if (!type || !type->canCreate()) {
+        report(origin, &o, typeName, {},
+               type ? "abstract component type" : "unknown component type");
+        continue;
+      }
+      Component& c = type->addTo(o);
+      // Overrides of enclosing placements, innermost first, patch the template's fields.
+      const Json* fieldsJson = nullptr;
+      Json merged;
+      bool patched = false;
+      const Origin* fieldOrigin = &origin;
+      if (auto f = entry.find("fields"); f != entry.end()) fieldsJson = &*f;
+      for (auto it = instances_.rbegin(); it != instances_.rend(); ++it) {
+        InstanceCtx& ctx = **it;
+        const Json* patch = overrideFor(ctx, o, typeName);
+        if (!patch) continue;
+        if (!patched) {
+          merged = fieldsJson && fieldsJson->is_object() ? *fieldsJson : Json::object();
+          patched = true;
+        }
+        if (patch->is_object())
+          merged.merge_patch(*patch);
+        else
+          report(ctx.origin, &o, typeName, {}, "an override is an object of fields");
+        fieldOrigin = &ctx.origin;
+      }
+      if (patched) fieldsJson = &merged;
+      FieldSink sink(
+          *this,
+          patched ? Origin{fieldOrigin->file, fieldOrigin->templateName, origin.scope} : origin, &o,
+          typeName, type);
+      if (fieldsJson) {
+        if (fieldsJson->is_object())
+          fields::loadRecord(type->fields(), type->self(c), *fieldsJson, sink);
+        else
+          report(origin, &o, typeName, {}, "\"fields\" must be an object");
+      }
+      for (const auto& [key, value] : entry.items()) {
+        if (key == "type" || key == "fields") continue;
+        if (key == "enabled") {
+          if (value.is_boolean())
+            c.setEnabled(value.get<bool>());
+          else
+            report(origin, &o, typeName, "enabled", "wrong type: expected bool");
+        } else {
+          report(origin, &o, typeName, {}, "unknown component key \"" + key + "\"");
+        }
+      }
+    }
+  }
+
+  // The override entry of `ctx` for object `o` and key `key` (a component type or "active").
+  const Json* overrideFor(InstanceCtx& ctx, const GameObject& o, const std::string& key) {
+    if (!ctx.overrides || !ctx.root || !ctx.overrides->is_object()) return nullptr;
+    if (&o != ctx.root && !o.isChildOf(*ctx.root)) return nullptr;
+    const std::string rel = &o == ctx.root ? std::string() : relativePath(ctx.root, &o);
+    auto perObject = ctx.overrides->find(rel);
+    if (perObject == ctx.overrides->end() || !perObject->is_object()) return nullptr;
+    auto entry = perObject->find(key);
+    if (entry == perObject->end()) return nullptr;
+    ctx.used.insert({rel, key});
+    return &*entry;
+  }
+
+  void applyObjectOverrides(GameObject& o) {
+    for (auto it = instances_.rbegin(); it != instances_.rend(); ++it) {
+      InstanceCtx& ctx = **it;
+      if (const Json* active = overrideFor(ctx, o, "active")) {
+        if (active->is_boolean())
+          o.setActive(active->get<bool>());
+        else
+          report(ctx.origin, &o, {}, "active", "wrong type: expected bool");
+      }
+    }
+  }
+
+  GameObject* buildPlacement(const Json& node, GameObject* parent, const Origin& origin,
+                             int depth) {
+    const Json& t = node["template"];
+    if (!t.is_string()) {
+      report(origin, parent, {}, "template", "wrong type: expected template name");
+      return nullptr;
+    }
+    const std::string name = t.get<std::string>();
+    std::string where = parent ? reportPath(origin, parent) + "/" : std::string();
+    const std::string placedName =
+        node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : name;
+    const Json* content = nullptr;
+    Origin inner;
+    if (origin.file)
+      if (auto e = origin.file->embedded.find(name); e != origin.file->embedded.end()) {
+        content = e->second;
+        inner.file = origin.file;
+      }
+    if (!content) {
+      const SceneLoader::CachedTemplate* shared = nullptr;
+      if (validTemplateName(name)) shared = &loader_.sharedTemplate(name);
+      if (!shared || !shared->file) {
+        std::string why = !shared ? "invalid template name \"" + name + "\""
+                          : shared->missing
+                              ? "unknown template \"" + name + "\""
+                              : "template \"" + name + "\" not loaded: " + shared->error;
+        reportAt(origin, where + placedName, {}, "template", why);
+        return nullptr;
+      }
+      content = &shared->file->root;
+      inner.file = shared->file.get();
+    }
+    if (std::find(templateStack_.begin(), templateStack_.end(), name) != templateStack_.end() ||
+        templateStack_.size() >= kMaxTemplateNesting) {
+      reportAt(origin, where + placedName, {}, "template",
+               "template \"" + name + "\" places itself (directly or through others)");
+      return nullptr;
+    }
+    inner.templateName = name;
+    InstanceCtx ctx;
+    ctx.origin = origin;
+    if (auto ov = node.find("overrides"); ov != node.end()) {
+      if (ov->is_object())
+        ctx.overrides = &*ov;
+      else
+        reportAt(origin, where + placedName, {}, "overrides", "\"overrides\" must be an object");
+    }
+    templateStack_.push_back(name);
+    instances_.push_back(&ctx);
+    GameObject* o = buildNode(*content, parent, inner, &ctx, depth);
+    instances_.pop_back();
+    templateStack_.pop_back();
+    if (!o) return nullptr;
+    // The placement's own settings, written in the placing file.
+    for (const auto& [key, value] : node.items()) {
+      if (key == "template" || key == "overrides") continue;
+      if (key == "name") {
+        if (value.is_string())
+          o->setName(value.get<std::string>());
+        else
+          report(origin, o, {}, "name", "wrong type: expected string");
+      } else if (key == "components") {
+        buildComponents(*o, value, origin);
+      } else if (key == "children") {
+        if (!value.is_array()) {
+          report(origin, o, {}, {}, "\"children\" must be an array");
+        } else {
+          for (const Json& child : value) buildNode(child, o, origin, nullptr, depth + 1);
+        }
+      } else if (!applyProperty(*o, key, value, origin)) {
+        report(origin, o, {}, {}, "unknown key \"" + key + "\"");
+      }
+    }
+    if (ctx.overrides)
+      for (const auto& [path, perObject] : ctx.overrides->items()) {
+        const std::string at = o->path() + (path.empty() ? "" : "/" + path);
+        if (!perObject.is_object()) {
+          reportAt(origin, at, {}, "overrides", "an override entry maps component types to fields");
+          continue;
+        }
+        for (const auto& [key, value] : perObject.items())
+          if (!ctx.used.count({path, key}))
+            reportAt(origin, at, key == "active" ? std::string() : key, "overrides",
+                     "override matches no " +
+                         std::string(key == "active" ? "object" : "component") + " of template " +
+                         name);
+      }
+    return o;
+  }
+
+  // ---- references ----
+  Lookup find(const Pending& p, std::string_view path, GameObject*& out, bool& absolute) {
+    GameObject* scope = p.scope.get();
+    absolute = !scope || (!path.empty() && path.front() == '/');
+    if (!absolute) {
+      std::string_view rest = path;
+      while (!rest.empty() && (rest.front() == '.' || rest.front() == '/')) {
+        if (rest.front() == '.' && rest.size() > 1 && rest[1] != '/') break;  // ".hidden"
+        rest.remove_prefix(1);
+      }
+      if (rest.empty()) {
+        out = scope;
+        return Lookup::Found;
+      }
+      return followPath(scope->children(), rest, out);
+    }
+    Lookup r = followPath(scene_.roots(), path, out);
+    if (r == Lookup::NotFound && &scene_ != &world_.persistentScene())
+      r = followPath(world_.persistentScene().roots(), path, out);
+    return r;
+  }
+
+  void reportRef(const Pending& p, const std::string& field, std::string message) {
+    reportAt(p.origin, p.objectPath, p.component, field, std::move(message));
+  }
+
+  // Resolves a path for a pending request; reports and returns null when it cannot.
+  GameObject* target(const Pending& p, const std::string& path, const std::string& field) {
+    GameObject* o = nullptr;
+    bool absolute = false;
+    switch (find(p, path, o, absolute)) {
+      case Lookup::Found:
+        return o;
+      case Lookup::Ambiguous:
+        reportRef(p, field, "ambiguous path \"" + path + "\": several objects match");
+        return nullptr;
+      case Lookup::NotFound:
+        if (!(absolute && checkingTemplate))
+          reportRef(p, field, "unresolved reference \"" + path + "\"");
+        return nullptr;
+    }
+    return nullptr;
+  }
+
+  void resolve() {
+    auto pending = std::move(pending_);
+    pending_.clear();
+    for (const Pending& p : pending) {
+      const RefRequest& r = p.request;
+      switch (r.kind) {
+        case RefRequest::Kind::Object:
+          if (GameObject* o = target(p, r.path, r.field))
+            *static_cast<Ref<GameObject>*>(r.slot) = Ref<GameObject>(o);
+          break;
+        case RefRequest::Kind::Component:
+          resolveComponent(p);
+          break;
+        case RefRequest::Kind::Binding:
+          resolveBinding(p);
+          break;
+      }
+    }
+  }
+
+  void resolveComponent(const Pending& p) {
+    const RefRequest& r = p.request;
+    GameObject* o = target(p, r.path, r.field);
+    if (!o) return;
+    const TypeInfo& declared = *r.type->componentType();
+    const TypeInfo* wanted = &declared;
+    if (!r.componentType.empty()) {
+      wanted = loader_.registry().find(r.componentType);
+      if (!wanted) {
+        reportRef(p, r.field, "unknown component type " + r.componentType);
+        return;
+      }
+    }
+    Component* c = o->getComponent(*wanted);
+    if (!c) {
+      reportRef(p, r.field,
+                "unresolved reference: \"" + r.path + "\" has no " + wanted->name() + " component");
+      return;
+    }
+    if (!r.type->setComponent(r.slot, c))
+      reportRef(p, r.field, wanted->name() + " is not a " + declared.name());
+  }
+
+  void resolveBinding(const Pending& p) {
+    const RefRequest& r = p.request;
+    Binding& b = *static_cast<Binding*>(r.slot);
+    if (!r.argPath.empty())
+      if (GameObject* a = target(p, r.argPath, r.field + ".arg")) b.arg = Ref<GameObject>(a);
+    if (r.path.empty()) {
+      reportRef(p, r.field + ".target", "binding has no target");
+      return;
+    }
+    GameObject* o = target(p, r.path, r.field + ".target");
+    if (!o) return;
+    b.target = Ref<GameObject>(o);
+    if (b.method.empty()) return;  // already reported
+    Component* c = b.resolveComponent();
+    if (!c) {
+      reportRef(p, r.field + ".method",
+                "\"" + r.path + "\" has no " + (b.component.empty() ? "" : b.component + " ") +
+                    "component with method " + b.method);
+      return;
+    }
+    const MethodInfo* m = c->type().findMethod(b.method);
+    const bool hasArg = !std::holds_alternative<std::monostate>(b.arg);
+    auto kindName = [](ArgKind k) {
+      switch (k) {
+        case ArgKind::Int:
+          return "an int";
+        case ArgKind::Float:
+          return "a float";
+        case ArgKind::String:
+          return "a string";
+        case ArgKind::Object:
+          return "an object";
+        case ArgKind::None:
+          break;
+      }
+      return "no";
+    };
+    bool fits = true;
+    switch (m->arg) {
+      case ArgKind::None:
+        fits = !hasArg;
+        break;
+      case ArgKind::Int:
+        fits = std::holds_alternative<int>(b.arg) ||
+               (std::holds_alternative<float>(b.arg) &&
+                std::get<float>(b.arg) ==
+                    static_cast<float>(static_cast<int>(std::get<float>(b.arg))));
+        break;
+      case ArgKind::Float:
+        fits = std::holds_alternative<int>(b.arg) || std::holds_alternative<float>(b.arg);
+        break;
+      case ArgKind::String:
+        fits = std::holds_alternative<std::string>(b.arg);
+        break;
+      case ArgKind::Object:
+        fits = std::holds_alternative<Ref<GameObject>>(b.arg) || !r.argPath.empty();
+        break;
+    }
+    if (!fits)
+      reportRef(p, r.field + ".arg",
+                c->type().name() + "." + b.method + " takes " + kindName(m->arg) + " argument");
+  }
+
+  SceneLoader& loader_;
+  World& world_;
+  Scene& scene_;
+  std::vector<SceneReport> reports_;
+  std::unordered_set<std::string> seen_;
+  std::vector<Pending> pending_;
+  std::vector<InstanceCtx*> instances_;
+  std::vector<std::string> templateStack_;
+};
+
+// ---- loader ---------------------------------------------------------------------------------
+
+SceneLoader::SceneLoader(const ComponentRegistry& registry, Resources resources)
+    : registry_(registry), resources_(std::move(resources)), previousCurrent_(g_currentLoader) {
+  g_currentLoader = this;
+}
+
+SceneLoader::~SceneLoader() {
+  if (g_currentLoader == this) g_currentLoader = previousCurrent_;
+}
+
+SceneLoader* SceneLoader::currentOrNull() { return g_currentLoader; }
+
+std::optional<std::string> SceneLoader::readText(std::string_view relative,
+                                                 std::string* error) const {
+  return resources_.readText(relative, error);
+}
+
+ParseResult SceneLoader::parse(std::string_view text, std::string label) const {
+  ParseResult out;
+  auto file = std::make_shared<SceneFile>();
+  file->label = std::move(label);
+  try {
+    file->root = Json::parse(text.begin(), text.end());
+  } catch (const Json::parse_error& e) {
+    out.error = file->label + ":" + lineColumn(text, e.byte) +
+                ": JSON syntax error: " + parseMessage(e.what()) + "; not loaded";
+    return out;
+  }
+  if (file->root.is_object())
+    if (auto t = file->root.find("templates"); t != file->root.end() && t->is_object())
+      for (const auto& [name, node] : t->items()) file->embedded.emplace(name, &node);
+  out.file = std::move(file);
+  return out;
+}
+
+const SceneLoader::CachedTemplate& SceneLoader::sharedTemplate(const std::string& name) {
+  auto it = templates_.find(name);
+  if (it != templates_.end()) return it->second;
+  CachedTemplate entry;
+  const std::string relative = "templates/" + name + ".json";
+  if (!resources_.exists(relative)) {
+    entry.missing = true;
+  } else {
+    std::string error;
+    if (auto text = resources_.readText(relative, &error)) {
+      ParseResult parsed = parse(*text, relative);
+      if (parsed.file) {
+        auto file = std::const_pointer_cast<SceneFile>(parsed.file);
+        file->isTemplateFile = true;
+        file->templateFileName = name;
+        file->embedded.clear();  // a template file is one object node, not a scene
+        entry.file = std::move(file);
+      } else {
+        entry.error = parsed.error;
+      }
+    } else {
+      entry.error = relative + ": " + error;
+    }
+  }
+  return templates_.emplace(name, std::move(entry)).first->second;
+}
+
+bool SceneLoader::loadTemplates(const SceneFile& file, std::string* error) {
+  std::vector<std::string> names;
+  collectTemplateNames(file.root, names);
+  std::unordered_set<std::string> visited;
+  while (!names.empty()) {
+    std::string name = std::move(names.back());
+    names.pop_back();
+    if (file.embedded.count(name) || !visited.insert(name).second || !validTemplateName(name))
+      continue;
+    const CachedTemplate& t = sharedTemplate(name);
+    if (!t.error.empty()) {
+      if (error) *error = t.error;
+      return false;
+    }
+    if (t.file) collectTemplateNames(t.file->root, names);
+  }
+  return true;
+}
+
+void SceneLoader::logReports(const std::vector<SceneReport>& reports) {
+  if (!logReports_) return;
+  for (const SceneReport& r : reports) {
+    std::string text = r.text();
+    if (logged_.insert(text).second) Log::warning(text);
+  }
+}
+
+std::vector<SceneReport> SceneLoader::build(std::shared_ptr<const SceneFile> file, Scene& scene,
+                                            World& world) {
+  // Forget files of scenes that are gone, so a new scene at a reused address starts clean.
+  const std::vector<Scene*> live = world.scenes();
+  std::erase_if(built_, [&](const auto& entry) {
+    return std::find(live.begin(), live.end(), entry.first) == live.end();
+  });
+  SceneBuilder builder(*this, world, scene);
+  builder.buildScene(*file);
+  built_[&scene] = std::move(file);
+  auto reports = builder.takeReports();
+  logReports(reports);
+  return reports;
+}
+
+SceneLoader::LoadResult SceneLoader::loadInto(std::string_view relative, Scene& scene,
+                                              World& world) {
+  LoadResult out;
+  auto text = readText(relative, &out.error);
+  if (!text) return out;
+  ParseResult parsed = parse(*text, std::string(relative));
+  if (!parsed.file) {
+    out.error = parsed.error;
+    return out;
+  }
+  if (!loadTemplates(*parsed.file, &out.error)) return out;
+  const size_t before = scene.roots().size();
+  out.reports = build(parsed.file, scene, world);
+  const std::vector<GameObject*> roots(scene.roots().begin() + static_cast<std::ptrdiff_t>(before),
+                                       scene.roots().end());
+  for (GameObject* r : roots) world.awaken(*r);
+  out.loaded = true;
+  return out;
+}
+
+GameObject* SceneLoader::instantiate(std::string_view templateName, Vec3 position, Quat rotation,
+                                     GameObject* parent) {
+  World* world = parent ? &parent->world() : World::currentOrNull();
+  if (!world) {
+    Log::error("Template " + std::string(templateName) + " not placed: no world is running");
+    return nullptr;
+  }
+  Scene& scene = parent && parent->scene() ? *parent->scene() : world->activeScene();
+  const SceneFile* context = nullptr;
+  if (auto it = built_.find(&scene); it != built_.end()) context = it->second.get();
+  const std::string name(templateName);
+  if (!(context && context->embedded.count(name))) {
+    const CachedTemplate* t = validTemplateName(name) ? &sharedTemplate(name) : nullptr;
+    if (!t || !t->file) {
+      Log::error("Template " + name + " not placed: " +
+                 (!t           ? "invalid template name"
+                  : t->missing ? "unknown template"
+                               : t->error));
+      return nullptr;
+    }
+  }
+  SceneBuilder builder(*this, *world, scene);
+  GameObject* o = builder.buildInstance(name, context, parent);
+  auto reports = builder.takeReports();
+  logReports(reports);
+  if (!o) {
+    // The builder's report says why (unknown template, cycle); make it an error here.
+    Log::error("Template " + name + " not placed" +
+               (reports.empty() ? std::string() : ": " + reports.back().message));
+    return nullptr;
+  }
+  o->transform().setPositionAndRotation(position, rotation);
+  world->awaken(*o);
+  return o;
+}
+
+std::vector<std::string> SceneLoader::sharedTemplateNames() const {
+  std::vector<std::string> out;
+  std::vector<std::string> folders{"templates"};
+  while (!folders.empty()) {
+    const std::string folder = folders.back();
+    folders.pop_back();
+    for (const std::string& entry : resources_.list(folder)) {
+      const std::string rel = folder + "/" + entry;
+      auto full = resources_.resolve(rel);
+      if (!full) continue;
+      if (std::filesystem::is_directory(*full)) {
+        folders.push_back(rel);
+      } else if (entry.size() > 5 && entry.ends_with(".json")) {
+        out.push_back(rel.substr(std::string("templates/").size(),
+                                 rel.size() - std::string("templates/").size() - 5));
+      }
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<SceneReport> SceneLoader::checkTemplate(std::string_view name, Scene& scene,
+                                                    World& world, std::string* error) {
+  const std::string n(name);
+  const CachedTemplate& t = sharedTemplate(n);
+  if (!t.file) {
+    if (error) *error = t.error.empty() ? "templates/" + n + ".json: not found" : t.error;
+    return {};
+  }
+  if (!loadTemplates(*t.file, error)) return {};
+  SceneBuilder builder(*this, world, scene);
+  builder.checkingTemplate = true;
+  builder.buildInstance(n, nullptr, nullptr);
+  return builder.takeReports();
+}
+
+GameObject* instantiate(std::string_view templateName, Vec3 position, Quat rotation,
+                        GameObject* parent) {
+  SceneLoader* loader = SceneLoader::currentOrNull();
+  if (!loader) {
+    Log::error("Template " + std::string(templateName) + " not placed: no scene loader");
+    return nullptr;
+  }
+  return loader->instantiate(templateName, position, rotation, parent);
+}
+
+// ---- dumps ----------------------------------------------------------------------------------
+
+namespace {
+
+Json dumpNode(const GameObject& o, bool includeState) {
+  Json node = Json::object();
+  node["name"] = o.name();
+  if (o.tag() != "Untagged") node["tag"] = o.tag();
+  if (o.layer() != 0) node["layer"] = o.layer();
+  if (!o.activeSelf()) node["active"] = false;
+  const Transform& t = o.transform();
+  Json tr = Json::object();
+  const Vec3 p = t.localPosition();
+  if (p != Vec3::zero()) tr["position"] = fields::dumpValue(*typeDescOf<Vec3>(), &p);
+  const Quat q = t.localRotation();
+  if (q != Quat::identity()) tr["rotation"] = fields::dumpValue(*typeDescOf<Quat>(), &q);
+  const Vec3 s = t.localScale();
+  if (s != Vec3::one()) tr["scale"] = fields::dumpValue(*typeDescOf<Vec3>(), &s);
+  if (!tr.empty()) node["transform"] = std::move(tr);
+  Json comps = Json::array();
+  for (Component* c : o.components()) {
+    const TypeInfo& type = c->type();
+    Json entry = Json::object();
+    entry["type"] = type.name();
+    if (!c->enabled()) entry["enabled"] = false;
+    Json f = fields::dumpRecord(type.fields(), type.self(*c), includeState);
+    if (!f.empty()) entry["fields"] = std::move(f);
+    comps.push_back(std::move(entry));
+  }
+  if (!comps.empty()) node["components"] = std::move(comps);
+  Json children = Json::array();
+  for (const GameObject* c : o.children())
+    if (!c->destroyed()) children.push_back(dumpNode(*c, includeState));
+  if (!children.empty()) node["children"] = std::move(children);
+  return node;
+}
+
+}  // namespace
+
+std::string dumpScene(const Scene& scene, bool includeState) {
+  Json objects = Json::array();
+  for (const GameObject* r : scene.roots())
+    if (!r->destroyed()) objects.push_back(dumpNode(*r, includeState));
+  Json root = Json::object();
+  root["name"] = scene.name();
+  root["objects"] = std::move(objects);
+  return root.dump(2);
+}
+
+std::string dumpObject(const GameObject& object, bool includeState) {
+  return dumpNode(object, includeState).dump(2);
+}
+
+}  // namespace lr
