@@ -1,0 +1,56 @@
+#include "platform/scene/scene_check.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "scene_test_support.h"
+
+namespace lr::test {
+namespace {
+
+TEST(SceneCheckTest, CleanAssetsPass) {
+  std::ostringstream out;
+  EXPECT_EQ(runSceneCheck(testRegistry(), goodAssets(), out), 0) << out.str();
+  EXPECT_EQ(out.str(), "scene check: 2 scenes, 1 templates, 0 problems\n");
+}
+
+TEST(SceneCheckTest, EveryProblemIsPrintedAndFails) {
+  ScratchAssets assets;
+  assets.write("scenes/build_list.json", R"({"scenes": ["A", "Gone", "B", "A"]})");
+  assets.write(
+      "scenes/A.json",
+      R"({"objects": [{"name": "X", "components": [{"type": "Target", "fields": {"Hits": "many"}}]},
+                   {"template": "T"}, {"template": "T", "name": "T2"}]})");
+  assets.write("scenes/B.json", "{\"objects\": [}");
+  // A problem inside a shared template prints once, although two scenes' objects place it.
+  assets.write(
+      "templates/T.json",
+      R"({"components": [{"type": "Ghost"}], "children": [{"name": "K", "components": [{"type": "Everything", "fields": {"Other": "/X"}}]}]})");
+  std::ostringstream out;
+  EXPECT_EQ(runSceneCheck(testRegistry(), assets.root(), out), 1);
+  const std::string expected =
+      "scenes/build_list.json: scene \"A\" is listed twice\n"
+      "scenes/A.json: object \"X\", component Target, field \"Hits\": wrong type: expected int, "
+      "found string \"many\"\n"
+      "templates/T.json: template T, object \"T\", component Ghost: unknown component type\n"
+      "scenes/Gone.json: scene Gone of the build list: ";
+  EXPECT_EQ(out.str().substr(0, expected.size()), expected) << out.str();
+  EXPECT_NE(out.str().find("scenes/B.json:1:14: JSON syntax error"), std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("scene check: 3 scenes, 1 templates, 5 problems\n"), std::string::npos)
+      << out.str();
+  // The template's scene-absolute path resolves where it is placed and is not judged alone.
+  EXPECT_EQ(out.str().find("/X"), std::string::npos) << out.str();
+}
+
+TEST(SceneCheckTest, RepositoryScenesPass) {
+  // The game's registries join here as their libraries appear.
+  ComponentRegistry registry;
+  std::ostringstream out;
+  EXPECT_EQ(runSceneCheck(registry, std::filesystem::path(LR_SOURCE_DIR) / "assets", out), 0)
+      << out.str();
+}
+
+}  // namespace
+}  // namespace lr::test

@@ -1,0 +1,54 @@
+#pragma once
+// Shared set-up for the scene tests: a registry of the test components, the test assets
+// folder, and scratch asset folders in the temporary directory.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "platform/scene/scene_loader.h"
+#include "test_components.h"
+
+namespace lr::test {
+
+inline std::filesystem::path goodAssets() {
+  return std::filesystem::path(LR_SOURCE_DIR) / "tests/platform/scene/data/good";
+}
+
+inline const ComponentRegistry& testRegistry() {
+  static const ComponentRegistry r = [] {
+    ComponentRegistry reg;
+    registerTestComponents(reg);
+    return reg;
+  }();
+  return r;
+}
+
+// An assets folder of its own, removed at the end of the test.
+class ScratchAssets {
+ public:
+  ScratchAssets() {
+    std::random_device rd;
+    root_ = std::filesystem::temp_directory_path() /
+            ("lr-scene-test-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(root_ / "scenes");
+    std::filesystem::create_directories(root_ / "templates");
+  }
+  ~ScratchAssets() {
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  void write(const std::string& relative, const std::string& text) const {
+    std::filesystem::create_directories((root_ / relative).parent_path());
+    std::ofstream(root_ / relative) << text;
+  }
+  const std::filesystem::path& root() const { return root_; }
+
+ private:
+  std::filesystem::path root_;
+};
+
+}  // namespace lr::test
