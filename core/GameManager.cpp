@@ -1,0 +1,76 @@
+#include "core/GameManager.h"
+
+#include <memory>
+#include <string>
+
+#include "core/LevelController.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/world.h"
+
+int GameManager::totalLevelsCount = 15;
+
+namespace {
+// Deliberately leaked: it outlives every scene and must still exist for late callbacks at exit.
+GameManager* g_instance = nullptr;
+}  // namespace
+
+GameManager& GameManager::Instance() {
+  if (g_instance == nullptr) g_instance = new GameManager();
+  return *g_instance;
+}
+
+void GameManager::ResetInstance() {
+  Instance() = GameManager();
+  totalLevelsCount = 15;
+}
+
+LevelController* GameManager::FindLevelController() {
+  lr::World* world = lr::World::currentOrNull();
+  if (world == nullptr) return nullptr;
+  lr::GameObject* holder = world->findWithTag(kControllerTag);
+  if (holder == nullptr) return nullptr;
+  return holder->getComponent<LevelController>();
+}
+
+LevelController* GameManager::RequireController(const char* operation) {
+  LevelController* controller = FindLevelController();
+  if (controller == nullptr) {
+    lr::Log::error(std::string("GameManager.") + operation +
+                   ": no level controller on an object tagged \"" + kControllerTag + "\"; ignored");
+  }
+  return controller;
+}
+
+void GameManager::TaskComplete() {
+  if (GameStatus == kWin) return;
+  if (Objectives > 0) {
+    --Objectives;
+  } else {
+    GameStatus = kWin;
+  }
+  if (LevelController* controller = RequireController("TaskComplete")) controller->OnLevelCheck(0);
+}
+
+void GameManager::GameLoose(int reasonIndex) {
+  if (GameStatus == kLoose) {
+    lr::Log::warning("Game loose being called multiple times !");
+    return;
+  }
+  GameStatus = kLoose;
+  if (LevelController* controller = RequireController("GameLoose")) {
+    controller->OnLevelCheck(reasonIndex);
+  }
+}
+
+void GameManager::PauseTimer() {
+  if (LevelController* controller = RequireController("PauseTimer")) {
+    controller->TimerPaused = true;
+  }
+}
+
+void GameManager::ResumeTimer() {
+  if (LevelController* controller = RequireController("ResumeTimer")) {
+    controller->TimerPaused = false;
+  }
+}
