@@ -1,0 +1,173 @@
+#include "platform/input/input.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lr {
+
+const EnumDesc& describeEnum(Key*) {
+  static const EnumDesc d = [] {
+    EnumDesc e{"Key", {}};
+    const char* names[] = {"Unknown",   "A",         "B",          "C",           "D",
+                           "E",         "F",         "G",          "H",           "I",
+                           "J",         "K",         "L",          "M",           "N",
+                           "O",         "P",         "Q",          "R",           "S",
+                           "T",         "U",         "V",          "W",           "X",
+                           "Y",         "Z",         "Alpha0",     "Alpha1",      "Alpha2",
+                           "Alpha3",    "Alpha4",    "Alpha5",     "Alpha6",      "Alpha7",
+                           "Alpha8",    "Alpha9",    "Space",      "Return",      "Escape",
+                           "Backspace", "Tab",       "LeftArrow",  "RightArrow",  "UpArrow",
+                           "DownArrow", "LeftShift", "RightShift", "LeftControl", "RightControl",
+                           "LeftAlt",   "RightAlt",  "F1",         "F2",          "F3",
+                           "F4",        "F5",        "F6",         "F7",          "F8",
+                           "F9",        "F10",       "F11",        "F12"};
+    static_assert(std::size(names) == static_cast<size_t>(Key::Count));
+    for (int i = 0; i < static_cast<int>(Key::Count); ++i) e.values.emplace_back(names[i], i);
+    return e;
+  }();
+  return d;
+}
+
+Key keyFromName(std::string_view name) {
+  const int* v = describeEnum(static_cast<Key*>(nullptr)).valueOf(name);
+  return v ? static_cast<Key>(*v) : Key::Unknown;
+}
+
+namespace {
+Input*& currentInput() {
+  static Input* i = nullptr;
+  return i;
+}
+size_t slot(Key k) {
+  const auto i = static_cast<size_t>(k);
+  return i < static_cast<size_t>(Key::Count) ? i : 0;
+}
+float finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+}  // namespace
+
+Input::Input(World& world) : world_(&world), previous_(currentInput()) {
+  currentInput() = this;
+  world.addSystem(this);
+  addBuiltInProviders();
+}
+
+Input::Input(std::nullptr_t) : world_(nullptr) {}
+
+Input::~Input() {
+  if (world_) world_->removeSystem(this);
+  if (currentInput() == this) currentInput() = previous_;
+}
+
+Input& Input::current() {
+  if (Input* i = currentInput()) return *i;
+  static Input idle(nullptr);
+  return idle;
+}
+
+void Input::addBuiltInProviders() {
+  auto keyAxis = [this](Key neg1, Key neg2, Key pos1, Key pos2) {
+    return [=, this] {
+      const float pos = getKey(pos1) || getKey(pos2) ? 1.0f : 0.0f;
+      const float neg = getKey(neg1) || getKey(neg2) ? 1.0f : 0.0f;
+      return pos - neg;
+    };
+  };
+  addAxisProvider("Horizontal", keyAxis(Key::A, Key::LeftArrow, Key::D, Key::RightArrow));
+  addAxisProvider("Vertical", keyAxis(Key::S, Key::DownArrow, Key::W, Key::UpArrow));
+  addAxisProvider("Horizontal",
+                  [this] { return gamepad_.connected ? gamepad_.leftStick.x : 0.0f; });
+  addAxisProvider("Vertical", [this] { return gamepad_.connected ? gamepad_.leftStick.y : 0.0f; });
+}
+
+bool Input::getKey(Key key) const { return keys_[slot(key)].held; }
+bool Input::getKeyDown(Key key) const { return keys_[slot(key)].down; }
+bool Input::getKeyUp(Key key) const { return keys_[slot(key)].up; }
+bool Input::anyKeyDown() const {
+  return std::any_of(keys_.begin() + 1, keys_.end(), [](const KeyState& k) { return k.down; });
+}
+
+float Input::getAxis(std::string_view name) const {
+  if (auto it = overrides_.find(name); it != overrides_.end()) return it->second;
+  float sum = 0;
+  for (const Provider& p : providers_)
+    if (p.axis == name && p.read) sum += finite(p.read());
+  return std::clamp(sum, -1.0f, 1.0f);
+}
+
+AxisProviderId Input::addAxisProvider(std::string axis, std::function<float()> provider) {
+  providers_.push_back(Provider{nextProvider_, std::move(axis), std::move(provider)});
+  return nextProvider_++;
+}
+
+void Input::removeAxisProvider(AxisProviderId id) {
+  std::erase_if(providers_, [id](const Provider& p) { return p.id == id; });
+}
+
+void Input::setAxisOverride(const std::string& axis, std::optional<float> value) {
+  if (value)
+    overrides_[axis] = std::clamp(finite(*value), -1.0f, 1.0f);
+  else
+    overrides_.erase(axis);
+}
+
+void Input::pressKey(Key key) { queue_.push_back({Event::Kind::KeyDown, key, {}}); }
+void Input::releaseKey(Key key) { queue_.push_back({Event::Kind::KeyUp, key, {}}); }
+void Input::pointerPress(Vec2 p) { queue_.push_back({Event::Kind::PointerDown, Key::Unknown, p}); }
+void Input::pointerMove(Vec2 p) { queue_.push_back({Event::Kind::PointerMove, Key::Unknown, p}); }
+void Input::pointerRelease(Vec2 p) { queue_.push_back({Event::Kind::PointerUp, Key::Unknown, p}); }
+void Input::releaseAll() { queue_.push_back({Event::Kind::ReleaseAll, Key::Unknown, {}}); }
+
+void Input::setGamepad(const GamepadState& state) {
+  gamepad_ = state;
+  gamepad_.leftStick = {std::clamp(finite(state.leftStick.x), -1.0f, 1.0f),
+                        std::clamp(finite(state.leftStick.y), -1.0f, 1.0f)};
+  gamepad_.rightStick = {std::clamp(finite(state.rightStick.x), -1.0f, 1.0f),
+                         std::clamp(finite(state.rightStick.y), -1.0f, 1.0f)};
+}
+
+void Input::input() {
+  for (KeyState& k : keys_) k.down = k.up = false;
+  pointer_.down = pointer_.up = false;
+  // A press and release within one frame still shows as down and up in that frame.
+  for (const Event& e : queue_) {
+    switch (e.kind) {
+      case Event::Kind::KeyDown: {
+        KeyState& k = keys_[slot(e.key)];
+        if (!k.held) k.down = true;  // auto-repeat is not a new press
+        k.held = true;
+        break;
+      }
+      case Event::Kind::KeyUp: {
+        KeyState& k = keys_[slot(e.key)];
+        if (k.held) k.up = true;
+        k.held = false;
+        break;
+      }
+      case Event::Kind::PointerDown:
+        if (!pointer_.held) pointer_.down = true;
+        pointer_.held = true;
+        pointer_.position = e.position;
+        break;
+      case Event::Kind::PointerMove:
+        pointer_.position = e.position;
+        break;
+      case Event::Kind::PointerUp:
+        if (pointer_.held) pointer_.up = true;
+        pointer_.held = false;
+        pointer_.position = e.position;
+        break;
+      case Event::Kind::ReleaseAll:
+        for (KeyState& k : keys_) {
+          if (k.held) k.up = true;
+          k.held = false;
+        }
+        if (pointer_.held) pointer_.up = true;
+        pointer_.held = false;
+        break;
+    }
+  }
+  keys_[0] = {};  // Unknown never reads pressed
+  queue_.clear();
+}
+
+}  // namespace lr

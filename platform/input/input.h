@@ -1,0 +1,190 @@
+#pragma once
+// Player input for one world, read by game code during the frame:
+//   keys (down / held / up this frame), the primary pointer (mouse or first touch), named
+//   virtual axes fed by providers, one gamepad slot and the device's Back key (Escape).
+// Devices and the automation driver feed events at any time; they take effect in the frame's
+// input step, so every component of a frame sees the same state. Pointer positions are in
+// pixels, origin bottom-left, y up (like camera screen points and interface rectangles).
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/engine/type_info.h"
+#include "platform/engine/world.h"
+
+namespace lr {
+
+enum class Key {
+  Unknown,
+  A,
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
+  Alpha0,
+  Alpha1,
+  Alpha2,
+  Alpha3,
+  Alpha4,
+  Alpha5,
+  Alpha6,
+  Alpha7,
+  Alpha8,
+  Alpha9,
+  Space,
+  Return,
+  Escape,
+  Backspace,
+  Tab,
+  LeftArrow,
+  RightArrow,
+  UpArrow,
+  DownArrow,
+  LeftShift,
+  RightShift,
+  LeftControl,
+  RightControl,
+  LeftAlt,
+  RightAlt,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  Count
+};
+const EnumDesc& describeEnum(Key*);
+// "Escape", "A", "LeftArrow"...; Key::Unknown for other names.
+Key keyFromName(std::string_view name);
+
+struct GamepadState {
+  bool connected = false;
+  Vec2 leftStick;  // -1..1 each
+  Vec2 rightStick;
+  uint32_t buttons = 0;  // bit per button, 0 = south / A
+};
+
+using AxisProviderId = uint64_t;
+
+class Input final : public System {
+ public:
+  explicit Input(World& world);
+  ~Input() override;
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+
+  // The live input of the most recent world that has one; with none, an idle instance whose
+  // reads are all false / zero.
+  static Input& current();
+
+  // ---- reading ----
+  bool getKey(Key key) const;
+  bool getKeyDown(Key key) const;
+  bool getKeyUp(Key key) const;
+  bool anyKeyDown() const;
+
+  bool pointerDown() const { return pointer_.down; }
+  bool pointerHeld() const { return pointer_.held; }
+  bool pointerUp() const { return pointer_.up; }
+  Vec2 pointerPosition() const { return pointer_.position; }
+  int touchCount() const { return pointer_.held ? 1 : 0; }
+
+  // The sum of the axis's providers clamped to -1..1, or the override when one is set.
+  // Unknown axes read 0.
+  float getAxis(std::string_view name) const;
+
+  // The device's Back key: Escape on desktop.
+  bool backKeyDown() const { return getKeyDown(Key::Escape); }
+  bool backKeyHeld() const { return getKey(Key::Escape); }
+
+  const GamepadState& gamepad() const { return gamepad_; }
+
+  // ---- axes ----
+  // Providers are read whenever the axis is read; remove them before what they read goes.
+  // "Horizontal" and "Vertical" come with the keyboard (A/D, arrows; W/S, arrows) and the
+  // gamepad's left stick.
+  AxisProviderId addAxisProvider(std::string axis, std::function<float()> provider);
+  void removeAxisProvider(AxisProviderId id);
+  // Tests and the driver: fix an axis's value (nullopt lifts the override).
+  void setAxisOverride(const std::string& axis, std::optional<float> value);
+
+  // ---- feeding (devices, tests, the driver) ----
+  void pressKey(Key key);
+  void releaseKey(Key key);
+  void pointerPress(Vec2 position);
+  void pointerMove(Vec2 position);
+  void pointerRelease(Vec2 position);
+  void setGamepad(const GamepadState& state);
+  // Everything released (focus lost).
+  void releaseAll();
+
+  void input() override;
+
+ private:
+  struct Event {
+    enum class Kind { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, ReleaseAll } kind;
+    Key key = Key::Unknown;
+    Vec2 position;
+  };
+  struct KeyState {
+    bool held = false, down = false, up = false;
+  };
+  struct PointerState {
+    bool held = false, down = false, up = false;
+    Vec2 position;
+  };
+  struct Provider {
+    AxisProviderId id;
+    std::string axis;
+    std::function<float()> read;
+  };
+  explicit Input(std::nullptr_t);
+  void addBuiltInProviders();
+
+  World* world_;
+  Input* previous_ = nullptr;
+  std::vector<Event> queue_;
+  std::array<KeyState, static_cast<size_t>(Key::Count)> keys_{};
+  PointerState pointer_;
+  GamepadState gamepad_;
+  std::vector<Provider> providers_;
+  std::map<std::string, float, std::less<>> overrides_;
+  AxisProviderId nextProvider_ = 1;
+};
+
+}  // namespace lr
