@@ -92,34 +92,6 @@ bool validTemplateName(std::string_view name) {
 
 enum class Lookup { Found, NotFound, Ambiguous };
 
-// Follows `path` segment by segment from `candidates`; a segment naming two live siblings is
-// ambiguous.
-Lookup followPath(const std::vector<GameObject*>& candidates, std::string_view path,
-                  GameObject*& out) {
-  const std::vector<GameObject*>* level = &candidates;
-  GameObject* cur = nullptr;
-  bool any = false;
-  while (!path.empty()) {
-    const size_t slash = path.find('/');
-    const std::string_view seg = path.substr(0, slash);
-    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-    if (seg.empty() || seg == ".") continue;
-    any = true;
-    GameObject* match = nullptr;
-    for (GameObject* o : *level) {
-      if (o->destroyed() || o->name() != seg) continue;
-      if (match) return Lookup::Ambiguous;
-      match = o;
-    }
-    if (!match) return Lookup::NotFound;
-    cur = match;
-    level = &cur->children();
-  }
-  if (!any) return Lookup::NotFound;
-  out = cur;
-  return Lookup::Found;
-}
-
 }  // namespace
 
 // ---- building -------------------------------------------------------------------------------
@@ -569,6 +541,7 @@ class SceneBuilder {
   void resolve() {
     auto pending = std::move(pending_);
     pending_.clear();
+    indexes_.clear();
     for (const Pending& p : pending) {
       const RefRequest& r = p.request;
       switch (r.kind) {
@@ -672,9 +645,47 @@ class SceneBuilder {
                 c->type().name() + "." + b.method + " takes " + kindName(m->arg) + " argument");
   }
 
+  // Follows `path` segment by segment from `level`; a segment naming two live siblings is
+  // ambiguous. Each level gets a name index on first use: the tree does not change while
+  // references resolve, and large scenes resolve thousands of paths.
+  struct LevelIndex {
+    std::unordered_map<std::string_view, std::pair<GameObject*, int>> byName;
+  };
+  const LevelIndex& indexOf(const std::vector<GameObject*>& level) {
+    auto [it, inserted] = indexes_.try_emplace(&level);
+    if (inserted)
+      for (GameObject* o : level) {
+        if (o->destroyed()) continue;
+        auto& entry = it->second.byName[o->name()];
+        if (entry.second++ == 0) entry.first = o;
+      }
+    return it->second;
+  }
+  Lookup followPath(const std::vector<GameObject*>& candidates, std::string_view path,
+                    GameObject*& out) {
+    const std::vector<GameObject*>* level = &candidates;
+    GameObject* cur = nullptr;
+    while (!path.empty()) {
+      const size_t slash = path.find('/');
+      const std::string_view seg = path.substr(0, slash);
+      path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+      if (seg.empty() || seg == ".") continue;
+      const LevelIndex& index = indexOf(*level);
+      auto it = index.byName.find(seg);
+      if (it == index.byName.end()) return Lookup::NotFound;
+      if (it->second.second > 1) return Lookup::Ambiguous;
+      cur = it->second.first;
+      level = &cur->children();
+    }
+    if (!cur) return Lookup::NotFound;
+    out = cur;
+    return Lookup::Found;
+  }
+
   SceneLoader& loader_;
   World& world_;
   Scene& scene_;
+  std::unordered_map<const std::vector<GameObject*>*, LevelIndex> indexes_;
   std::vector<SceneReport> reports_;
   std::unordered_set<std::string> seen_;
   std::vector<Pending> pending_;
