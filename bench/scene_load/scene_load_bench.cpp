@@ -1,0 +1,96 @@
+// Loading a large scene: 2,000 objects with 4 components each (every field kind, object and
+// component references, a binding), parsed, built and resolved. Target: 10 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "platform/engine/log.h"
+#include "platform/scene/scene_loader.h"
+#include "tests/platform/scene/test_components.h"
+
+namespace {
+
+constexpr int kRoots = 20;
+constexpr int kChildrenPerRoot = 99;  // 20 roots + 1,980 children = 2,000 objects
+
+std::string generateScene() {
+  std::string s = "{\"objects\": [\n";
+  auto object = [&](const std::string& name, const std::string& path, const std::string& other,
+                    bool last, const std::string& children) {
+    s += "{\"name\": \"" + name +
+         "\", \"transform\": {\"position\": [1, 2, 3], \"rotation\": [0, 45, 0]},";
+    s += "\"components\": [";
+    s +=
+        "{\"type\": \"Everything\", \"fields\": {\"Flag\": true, \"Count\": 4, \"Speed\": 2.5, "
+        "\"Label\": \"" +
+        name +
+        "\", \"Difficulty\": \"Hard\", \"Offset\": [1, 0, 1], "
+        "\"Tint\": \"#ff8000\", \"Other\": \"" +
+        other + "\", \"Aim\": \"" + path +
+        "\", "
+        "\"Numbers\": [1, 2, 3], \"Levels\": [{\"Minutes\": 2, \"Rewards\": [{\"Amount\": 5}]}]}},";
+    s += "{\"type\": \"Target\", \"fields\": {\"Hits\": 1}},";
+    s += "{\"type\": \"SpecialTarget\", \"fields\": {\"Bonus\": 2}},";
+    s += "{\"type\": \"TestButton\", \"fields\": {\"onClick\": [{\"target\": \"" + path +
+         "\", \"method\": \"SelectMode\", \"arg\": 2}]}}";
+    s += "]" + children + "}" + (last ? "" : ",") + "\n";
+  };
+  for (int r = 0; r < kRoots; ++r) {
+    const std::string root = "Root" + std::to_string(r);
+    std::string children = ", \"children\": [\n";
+    std::string saved;
+    std::swap(s, saved);
+    for (int c = 0; c < kChildrenPerRoot; ++c) {
+      const std::string name = "Item" + std::to_string(c);
+      object(name, root + "/" + name, root + "/Item" + std::to_string((c + 1) % kChildrenPerRoot),
+             c + 1 == kChildrenPerRoot, "");
+    }
+    children += s + "]";
+    s = std::move(saved);
+    object(root, root, "Root" + std::to_string((r + 1) % kRoots), r + 1 == kRoots, children);
+  }
+  return s + "]}\n";
+}
+
+const lr::ComponentRegistry& registry() {
+  static const lr::ComponentRegistry r = [] {
+    lr::ComponentRegistry reg;
+    lr::test::registerTestComponents(reg);
+    return reg;
+  }();
+  return r;
+}
+
+void BM_SceneLoad2000x4(benchmark::State& state) {
+  lr::Log::setStderrEnabled(false);
+  const std::string text = generateScene();
+  lr::SceneLoader loader(registry(), lr::Resources(std::filesystem::temp_directory_path()));
+  size_t reports = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto world = std::make_unique<lr::World>();
+    state.ResumeTiming();
+    lr::ParseResult parsed = loader.parse(text, "bench.json");
+    std::string error;
+    loader.loadTemplates(*parsed.file, &error);
+    reports += loader.build(parsed.file, world->activeScene(), *world).size();
+    benchmark::DoNotOptimize(world->activeScene().objectCount());
+    state.PauseTiming();
+    world.reset();
+    state.ResumeTiming();
+  }
+  if (reports) state.SkipWithError("the generated scene has reports");
+  state.counters["objects"] = kRoots * (kChildrenPerRoot + 1);
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_SceneLoad2000x4)->Unit(benchmark::kMillisecond);
+
+void BM_SceneParseOnly2000x4(benchmark::State& state) {
+  const std::string text = generateScene();
+  lr::SceneLoader loader(registry(), lr::Resources(std::filesystem::temp_directory_path()));
+  for (auto _ : state) benchmark::DoNotOptimize(loader.parse(text, "bench.json").file);
+}
+BENCHMARK(BM_SceneParseOnly2000x4)->Unit(benchmark::kMillisecond);
+
+}  // namespace
