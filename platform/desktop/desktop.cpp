@@ -1,0 +1,229 @@
+#include "platform/desktop/desktop.h"
+
+#include <SDL2/SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "platform/desktop/focus_pause.h"
+#include "platform/desktop/frame_pacer.h"
+#include "platform/desktop/gl.h"
+#include "platform/desktop/scene_renderer.h"
+#include "platform/desktop/screenshot.h"
+#include "platform/desktop/window.h"
+#include "platform/engine/application.h"
+#include "platform/engine/log.h"
+#include "platform/engine/time.h"
+#include "platform/engine/world.h"
+
+namespace lr::desktop {
+
+namespace {
+
+bool offscreenRequested() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return driver && std::strcmp(driver, "offscreen") == 0;
+}
+
+std::string noDisplayMessage() {
+  const bool x = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
+  const bool wayland = std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY");
+  if (!x && !wayland) return "no display found (DISPLAY and WAYLAND_DISPLAY are not set)";
+  return std::string("the display cannot be reached (") + (x ? "DISPLAY" : "WAYLAND_DISPLAY") +
+         " is set, but SDL found no usable video driver)";
+}
+
+std::string fixed(double value, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  return buffer;
+}
+
+}  // namespace
+
+struct Desktop::Impl {
+  DesktopOptions options;
+  std::unique_ptr<Window> window;
+  SceneRenderer renderer;
+  ImGuiContext* imgui = nullptr;
+  bool imguiBackend = false;
+  bool sdlStarted = false;
+
+  ~Impl() {
+    if (imguiBackend) ImGui_ImplOpenGL3_Shutdown();
+    if (imgui) ImGui::DestroyContext(imgui);
+    window.reset();
+    if (sdlStarted) SDL_Quit();
+  }
+
+  // The 3D view, then the interface over it, into the back buffer.
+  void drawFrame(World& world, float dt) {
+    const int w = window->pixelWidth(), h = window->pixelHeight();
+    renderer.render(world, w, h);
+    ImGuiIO& io = ImGui::GetIO();
+    int lw = 0, lh = 0;
+    SDL_GetWindowSize(window->handle(), &lw, &lh);
+    io.DisplaySize = ImVec2(static_cast<float>(lw), static_cast<float>(lh));
+    io.DisplayFramebufferScale =
+        ImVec2(lw > 0 ? static_cast<float>(w) / static_cast<float>(lw) : 1,
+               lh > 0 ? static_cast<float>(h) / static_cast<float>(lh) : 1);
+    io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  }
+};
+
+Desktop::Desktop(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Desktop::~Desktop() = default;
+
+std::unique_ptr<Desktop> Desktop::open(const DesktopOptions& options, std::string* why) {
+  auto impl = std::make_unique<Impl>();
+  impl->options = options;
+  const bool offscreenRun = options.screenshot || options.benchFrames;
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+    *why = noDisplayMessage() + ": " + SDL_GetError();
+    return nullptr;
+  }
+  impl->sdlStarted = true;
+  // SDL falls back to its offscreen driver by itself when no display server answers: fine for
+  // pictures and measurements, pointless for a player.
+  if (!videoDriverHasDisplay() && !offscreenRun && !offscreenRequested()) {
+    *why = noDisplayMessage();
+    return nullptr;
+  }
+  WindowRequest request;
+  request.width = options.width;
+  request.height = options.height;
+  request.fullscreen = options.fullscreen;
+  request.hidden = !videoDriverHasDisplay();
+  impl->window = Window::open(request, why);
+  if (!impl->window) return nullptr;
+  std::string error;
+  if (!impl->renderer.init(&error)) {
+    *why = "the renderer cannot start: " + error;
+    return nullptr;
+  }
+  IMGUI_CHECKVERSION();
+  impl->imgui = ImGui::CreateContext();
+  ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini in the working folder
+  ImGui::GetIO().LogFilename = nullptr;
+  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    *why = "the interface renderer cannot start on " + impl->window->glVersion();
+    return nullptr;
+  }
+  impl->imguiBackend = true;
+  Log::info("Window " + std::to_string(impl->window->pixelWidth()) + "x" +
+            std::to_string(impl->window->pixelHeight()) + ", OpenGL " + impl->window->glVersion() +
+            " on " + impl->window->glRenderer() + " (" + SDL_GetCurrentVideoDriver() + ")");
+  return std::unique_ptr<Desktop>(new Desktop(std::move(impl)));
+}
+
+int Desktop::run(DesktopGame& game, std::ostream& out) {
+  Impl& d = *impl_;
+  const DesktopOptions& opt = d.options;
+  World& world = game.world;
+  Application& app = game.app;
+  if (!game.start()) {
+    out << "longroad: no scene to run (see the log above)\n";
+    return 1;
+  }
+
+  const bool virtualTime = opt.screenshot || opt.benchFrames;
+  VirtualClock virtualClock(opt.dt);
+  WallClock wallClock;
+  Clock& clock = virtualTime ? static_cast<Clock&>(virtualClock) : wallClock;
+  FramePacer pacer;
+  FocusPause focus;
+  int vsyncFor = 0;  // the target frame rate vsync was last set for
+  bool vsyncSet = false;
+  using Steady = std::chrono::steady_clock;
+  const auto started = Steady::now();
+  auto seconds = [&] { return std::chrono::duration<double>(Steady::now() - started).count(); };
+
+  const double gameStart = world.time().time;
+  const double realLimit = opt.seconds * 4 + 10;  // a paused game still ends a screenshot run
+  int64_t frames = 0;
+  bool running = true;
+  while (running) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          app.quit();
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focus.focusLost(world, &app.settings());
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focus.focusGained(world);
+          break;
+        case SDL_KEYDOWN:
+          if (e.key.keysym.sym == SDLK_F5 && !e.key.repeat)
+            d.window->setFullscreen(!d.window->fullscreen(), 1280, 720);
+          break;
+        default:
+          break;
+      }
+    }
+
+    const double dt = clock.nextFrameDelta();
+    game.tick(dt);
+    ++frames;
+    d.drawFrame(world, static_cast<float>(dt));
+    if (opt.benchFrames) glFinish();  // count finished frames, not queued ones
+    d.window->swap();
+
+    if (app.quitRequested()) running = false;
+    if (opt.benchFrames && frames >= *opt.benchFrames) running = false;
+    if (opt.screenshot && (world.time().time + 1e-9 >= gameStart + opt.seconds ||
+                           world.time().unscaledTime >= realLimit))
+      running = false;
+
+    if (!virtualTime) {
+      const int target = app.targetFrameRate();
+      if (!vsyncSet || target != vsyncFor) {
+        d.window->setVsync(target <= 0);  // unpaced: let the display pace, where it can
+        vsyncFor = target;
+        vsyncSet = true;
+      }
+      const double wait = pacer.sleepBefore(seconds(), target);
+      if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+  }
+
+  if (opt.benchFrames) {
+    const double elapsed = seconds();
+    out << "longroad: " << frames << " frames at " << d.window->pixelWidth() << "x"
+        << d.window->pixelHeight() << " in " << fixed(elapsed, 3)
+        << " s: " << fixed(elapsed > 0 ? static_cast<double>(frames) / elapsed : 0, 1) << " fps ("
+        << d.window->glRenderer() << ", scene \"" << world.activeScene().name() << "\")\n";
+  }
+  if (opt.screenshot) {
+    // The final state drawn once more, read back before any swap can discard it.
+    d.drawFrame(world, 0);
+    const Pixels pixels = readFramebuffer(d.window->pixelWidth(), d.window->pixelHeight());
+    const IoResult written = writePng(*opt.screenshot, pixels);
+    if (!written) {
+      out << "longroad: screenshot not written: " << written.error << "\n";
+      return 1;
+    }
+    out << "longroad: screenshot " << opt.screenshot->string() << " (" << pixels.width << "x"
+        << pixels.height << ", scene \"" << world.activeScene().name() << "\", "
+        << fixed(world.time().time - gameStart, 2) << " s of game time)\n";
+  }
+  return 0;
+}
+
+int runDesktop(DesktopGame& game, const DesktopOptions& options, std::ostream& out,
+               std::string* why) {
+  auto desktop = Desktop::open(options, why);
+  if (!desktop) return kDesktopUnavailable;
+  return desktop->run(game, out);
+}
+
+}  // namespace lr::desktop

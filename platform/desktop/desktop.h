@@ -1,0 +1,68 @@
+#pragma once
+// The desktop front end: a window with the 3D view and the interface, sound, keyboard, mouse
+// and game controllers around a running game. The executable opens it first and makes the game
+// only once it exists, so a machine without a display gets the headless game instead.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace lr {
+class Application;
+class World;
+}  // namespace lr
+
+namespace lr::desktop {
+
+struct DesktopOptions {
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  // Run `seconds` of game time, write the last frame to this PNG and end.
+  std::optional<std::filesystem::path> screenshot;
+  double seconds = 5;
+  // Render this many frames as fast as possible and print the frame rate.
+  std::optional<int64_t> benchFrames;
+  // Screenshot and benchmark runs step game time by this much per frame (virtual time, as the
+  // headless game does), so their pictures do not depend on the machine's speed.
+  double dt = 1.0 / 60.0;
+};
+
+// What the front end runs. `tick` advances the game by one frame of the given seconds.
+struct DesktopGame {
+  World& world;
+  Application& app;
+  std::function<bool()> start;  // loads the first scene; false: nothing to run
+  std::function<void(double)> tick;
+};
+
+class Desktop {
+ public:
+  // Starts SDL, opens the window and its OpenGL 3.3 core context. nullptr with `*why` when
+  // there is no display (unless the run only makes a screenshot or a benchmark, which render
+  // offscreen) or no suitable OpenGL.
+  static std::unique_ptr<Desktop> open(const DesktopOptions& options, std::string* why);
+  ~Desktop();
+  Desktop(const Desktop&) = delete;
+  Desktop& operator=(const Desktop&) = delete;
+
+  // Runs the game until it quits or the window closes (or the screenshot / benchmark is done).
+  // The process's exit code: 0 done, 1 failed.
+  int run(DesktopGame& game, std::ostream& out);
+
+ private:
+  struct Impl;
+  explicit Desktop(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// open() then run(); kDesktopUnavailable (with the reason in `*why`) when open() fails.
+constexpr int kDesktopUnavailable = -1;
+int runDesktop(DesktopGame& game, const DesktopOptions& options, std::ostream& out,
+               std::string* why);
+
+}  // namespace lr::desktop

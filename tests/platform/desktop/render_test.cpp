@@ -1,0 +1,181 @@
+// Renders real frames through SDL's offscreen driver and reads the pixels back.
+
+#include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <link.h>
+#include <stb_image.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/desktop/gl.h"
+#include "platform/desktop/scene_renderer.h"
+#include "platform/desktop/screenshot.h"
+#include "platform/desktop/window.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/sky.h"
+
+namespace lr::desktop {
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+Rgb rgbAt(const Pixels& p, int x, int y) {
+  const uint32_t v = p.at(x, y);
+  return {static_cast<int>(v >> 24), static_cast<int>((v >> 16) & 255),
+          static_cast<int>((v >> 8) & 255)};
+}
+
+// Mesa unloads its driver at exit, which leaves leak reports from inside it without a module
+// name. Keeping every loaded library mapped lets the suppressions (lsan.supp) name the driver.
+void keepLibrariesMapped() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) -> int {
+        if (info->dlpi_name && *info->dlpi_name)
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
+class OffscreenGl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    std::string error;
+    WindowRequest request;
+    request.width = 320;
+    request.height = 180;
+    request.hidden = true;
+    window_ = Window::open(request, &error);
+    ASSERT_TRUE(window_) << error;
+    renderer_ = std::make_unique<SceneRenderer>();
+    ASSERT_TRUE(renderer_->init(&error)) << error;
+    keepLibrariesMapped();
+  }
+  void TearDown() override {
+    renderer_.reset();  // GL objects go while the context lives
+    window_.reset();
+    SDL_Quit();
+  }
+  Pixels draw(World& world) {
+    renderer_->render(world, window_->pixelWidth(), window_->pixelHeight());
+    return readFramebuffer(window_->pixelWidth(), window_->pixelHeight());
+  }
+
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<SceneRenderer> renderer_;
+};
+
+Camera& addCamera(World& world) {
+  GameObject& o = world.createObject("Main Camera");
+  o.setTag("MainCamera");
+  o.transform().setPosition({0, 0, -5});
+  return o.addComponent<Camera>();
+}
+
+TEST_F(OffscreenGl, DrawsALitBoxInItsColourOverTheSkyGradient) {
+  World world;
+  addCamera(world);
+  SkyMaterial sky;
+  sky.TopColor = {0, 0, 1, 1};
+  sky.HorizonColor = {0, 1, 0, 1};
+  sky.BottomColor = {0, 0, 0, 1};
+  SkySettings::set(world, sky);
+  GameObject& sun = world.createObject("Sun");
+  sun.transform().setRotation(Quat::lookRotation({0, 0, 1}));  // shines at the box's front
+  sun.addComponent<Light>().Colour = Color::white();
+  GameObject& box = world.createObject("Box");
+  box.addComponent<MeshRenderer>().Colour = {1, 0, 0, 1};
+
+  const Pixels p = draw(world);
+  ASSERT_EQ(p.width, 320);
+  const Rgb centre = rgbAt(p, 160, 90);
+  EXPECT_GT(centre.r, 200) << "front face fully lit, red";
+  EXPECT_LT(centre.g, 40);
+  EXPECT_LT(centre.b, 40);
+  // The front face (half width 0.5 at 4.5 units, 60 degree view, 320x180) ends about 17
+  // pixels from the centre.
+  EXPECT_GT(rgbAt(p, 160 + 14, 90).r, 200);
+  EXPECT_LT(rgbAt(p, 160 + 21, 90).r, 60) << "sky beside the box";
+  const Rgb top = rgbAt(p, 5, 2), middle = rgbAt(p, 5, 90);
+  EXPECT_GT(top.b, top.g) << "towards the top colour above";
+  EXPECT_GT(middle.g, 200) << "the horizon colour at eye level";
+  EXPECT_EQ(renderer_->lastFrame().opaque, 1);
+}
+
+TEST_F(OffscreenGl, SolidClearAndNoLightGiveAmbientOnly) {
+  World world;
+  Camera& cam = addCamera(world);
+  cam.Clear = CameraClear::SolidColor;
+  cam.Background = {0, 0, 1, 1};
+  world.createObject("Box").addComponent<MeshRenderer>().Colour = Color::white();
+  const Pixels p = draw(world);
+  const Rgb corner = rgbAt(p, 1, 1), centre = rgbAt(p, 160, 90);
+  EXPECT_EQ(corner.r, 0);
+  EXPECT_EQ(corner.b, 255);
+  // Default ambient (0.4, 0.4, 0.45) on white.
+  EXPECT_NEAR(centre.r, 102, 3);
+  EXPECT_NEAR(centre.b, 115, 3);
+}
+
+// A see-through plane (a water surface) tints what lies below it instead of hiding it.
+TEST_F(OffscreenGl, TranslucentSurfaceBlendsOverWhatIsBehind) {
+  World world;
+  Camera& cam = addCamera(world);
+  cam.Clear = CameraClear::SolidColor;
+  cam.Background = {0, 0, 0, 1};
+  cam.transform().setPosition({0, 5, 0});
+  cam.transform().setRotation(Quat::euler(90, 0, 0));  // looking straight down
+  GameObject& floor = world.createObject("Floor");
+  floor.transform().setPosition({0, -1, 0});
+  floor.addComponent<MeshRenderer>().Shape = PrimitiveShape::Plane;
+  floor.getComponent<MeshRenderer>()->Colour = {1, 0, 0, 1};
+  GameObject& water = world.createObject("Water");
+  water.addComponent<MeshRenderer>().Shape = PrimitiveShape::Plane;
+  water.getComponent<MeshRenderer>()->Colour = {0, 0, 1, 0.5f};
+  const Pixels p = draw(world);
+  const Rgb centre = rgbAt(p, 160, 90);
+  EXPECT_GT(centre.r, 20) << "the floor shows through";
+  EXPECT_GT(centre.b, 20) << "the water tints it";
+  EXPECT_EQ(renderer_->lastFrame().translucent, 1);
+}
+
+TEST_F(OffscreenGl, NoCameraClearsToBlack) {
+  World world;
+  world.createObject("Box").addComponent<MeshRenderer>();
+  const Pixels p = draw(world);
+  EXPECT_EQ(p.at(160, 90), 0x000000ffu);
+  EXPECT_EQ(renderer_->lastFrame().cameras, 0);
+}
+
+TEST(Screenshot, PngRoundTripKeepsPixelsTopRowFirst) {
+  Pixels p;
+  p.width = 3;
+  p.height = 2;
+  p.rgba = {255, 0,  0,  255, 0,  255, 0,  255, 0,  0,  255, 255,
+            10,  20, 30, 255, 40, 50,  60, 128, 70, 80, 90,  0};
+  const std::string png = encodePng(p);
+  ASSERT_FALSE(png.empty());
+  int w = 0, h = 0, n = 0;
+  unsigned char* data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(png.data()),
+                                              static_cast<int>(png.size()), &w, &h, &n, 4);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(w, 3);
+  EXPECT_EQ(h, 2);
+  EXPECT_EQ(std::vector<uint8_t>(data, data + 24), p.rgba);
+  stbi_image_free(data);
+  EXPECT_EQ(p.at(0, 0), 0xff0000ffu);
+  EXPECT_EQ(p.at(1, 1), 0x28323c80u);
+  EXPECT_EQ(p.at(3, 0), 0u);
+  EXPECT_TRUE(encodePng(Pixels{}).empty());
+}
+
+}  // namespace
+}  // namespace lr::desktop
