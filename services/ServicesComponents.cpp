@@ -1,0 +1,18 @@
+#include "services/ServicesComponents.h"
+
+#include "core/LevelHooks.h"
+#include "platform/scene/component_registry.h"
+#include "services/AnalyticsEvents.h"
+#include "services/VantuAdsManager.h"
+
+void registerServicesComponents(lr::ComponentRegistry& registry) {
+  registry.add<VantuAdsManager>();
+  registry.add<AnalyticsEvents>();
+  LevelHooks::showInterstitialAd = [] {
+    if (VantuAdsManager* ads = VantuAdsManager::instance.get()) ads->showInterstitialAd();
+  };
+  LevelHooks::event = [](const std::string& SceneName, const std::string& Identifier,
+                         const std::string& value) {
+    AnalyticsEvents::Event(SceneName, Identifier, value);
+  };
+}
