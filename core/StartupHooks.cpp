@@ -1,0 +1,7 @@
+#include "core/StartupHooks.h"
+
+std::function<void()> StartupHooks::showBannerAd;
+
+void StartupHooks::ShowBannerAd() {
+  if (showBannerAd) showBannerAd();
+}
