@@ -1,7 +1,9 @@
 #include "app/game_setup.h"
 
+#include "platform/audio/audio_source.h"
 #include "platform/engine/resources.h"
 #include "platform/render/render_components.h"
+#include "platform/ui/ui.h"
 
 namespace lr::app {
 
@@ -18,7 +20,11 @@ AppConfig configFor(const GameOptions& options) {
 
 // The one list of component libraries. A library with scene components adds its
 // registerXxxComponents call here.
-void registerAllComponents(ComponentRegistry& registry) { registerRenderComponents(registry); }
+void registerAllComponents(ComponentRegistry& registry) {
+  registerRenderComponents(registry);
+  registerAudioComponents(registry);
+  registerUiComponents(registry);
+}
 
 Game::AttachedSink::AttachedSink(std::shared_ptr<LogSink> s) : sink(std::move(s)) {
   if (sink) Log::addSink(sink);
@@ -46,10 +52,14 @@ Game::Game(const GameOptions& options)
 
 Game::~Game() = default;
 
-// The one place where per-frame services join the loop (physics, input, audio, UI). Each is
-// owned by systems_, which outlives the world (see the member order).
+// The one place where per-frame services join the loop (physics, input, audio, UI). Each
+// registers itself with the world and is owned by systems_, which dies before the world.
 void Game::addSystems() {
-  for (const auto& system : systems_) world_.addSystem(system.get());
+  auto input = std::make_unique<Input>(world_);
+  input_ = input.get();
+  systems_.push_back(std::move(input));
+  audioBackend_ = std::make_unique<RecordingAudioBackend>();
+  systems_.push_back(std::make_unique<AudioSystem>(world_, *audioBackend_));
 }
 
 bool Game::loadFirstScene() {
@@ -71,6 +81,8 @@ void Game::checkSceneChange() {
   if (&scene == lastScene_) return;
   lastScene_ = &scene;
   visited_.push_back(scene.name());
+  Log::info("Scene \"" + scene.name() + "\" (build index " + std::to_string(scene.buildIndex()) +
+            ") is active");
   for (const auto& callback : sceneChanged_) callback(scene.name(), scene.buildIndex());
 }
 

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio_backend.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/world.h"
+#include "platform/input/input.h"
 #include "platform/scene/build_list.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_loader.h"
@@ -45,6 +47,12 @@ class Game {
   ComponentRegistry& registry() { return registry_; }
   SceneManager& scenes() { return *sceneManager_; }
   SceneLoader& loader() { return *loader_; }
+  // Headless audio: what would have been played.
+  RecordingAudioBackend& audio() { return *audioBackend_; }
+  Input& input() { return *input_; }
+  // Pixels of the (virtual) screen that pointer positions and interface layout refer to.
+  Vec2 screenSize() const { return screenSize_; }
+  void setScreenSize(Vec2 size) { screenSize_ = size; }
   const std::filesystem::path& assetsRoot() const { return assetsRoot_; }
   const std::filesystem::path& logFile() const { return logFile_; }
   std::optional<uint64_t> seed() const { return seed_; }
@@ -57,7 +65,7 @@ class Game {
   using SceneChanged = std::function<void(const std::string& name, int buildIndex)>;
   void onSceneChanged(SceneChanged callback) { sceneChanged_.push_back(std::move(callback)); }
 
-  // One frame of `dt` seconds, then scene-change notifications.
+  // One frame of `dt` seconds; a scene change is logged, then the callbacks run.
   void tick(double dt);
   int64_t frames() const { return world_.time().frameCount; }
   // Scenes entered so far, in order ("Name" each time it became active).
@@ -76,16 +84,18 @@ class Game {
     AttachedSink& operator=(const AttachedSink&) = delete;
   };
 
-  // Declaration order is teardown order, reversed: the scene manager leaves the world first;
-  // the world then unloads its scenes while the systems still exist, so components can
-  // unregister from them; the log file closes last.
+  // Teardown runs in reverse declaration order: the systems and the scene manager (which
+  // register themselves with the world) leave before the world, the log file closes last.
   Application app_;
   std::filesystem::path logFile_;
   AttachedSink fileSink_;
-  std::vector<std::unique_ptr<System>> systems_;
   World world_;
   std::filesystem::path assetsRoot_;
   ComponentRegistry registry_;
+  std::unique_ptr<RecordingAudioBackend> audioBackend_;
+  std::vector<std::unique_ptr<System>> systems_;
+  Input* input_ = nullptr;  // owned by systems_
+  Vec2 screenSize_{1280, 720};
   std::unique_ptr<SceneLoader> loader_;
   std::unique_ptr<BuildListSource> source_;
   std::unique_ptr<SceneManager> sceneManager_;

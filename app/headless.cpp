@@ -20,9 +20,6 @@ std::string fixed(double value, int decimals) {
 }  // namespace
 
 int runHeadless(Game& game, double seconds, double dt, std::ostream& out) {
-  game.onSceneChanged([](const std::string& name, int index) {
-    Log::info("Scene \"" + name + "\" (build index " + std::to_string(index) + ") is active");
-  });
   if (!game.loadFirstScene()) {
     out << "longroad: no scene to run (see the log above)\n";
     return 1;

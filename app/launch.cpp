@@ -3,8 +3,10 @@
 #include <iostream>
 
 #include "app/cli.h"
+#include "app/driver/driver.h"
 #include "app/game_setup.h"
 #include "app/headless.h"
+#include "platform/engine/log.h"
 #include "platform/engine/resources.h"
 #include "platform/scene/scene_check.h"
 
@@ -53,12 +55,23 @@ int launch(int argc, const char* const* argv) {
   if (int failed = checkDesktopOptions(options)) return failed;
   if (!options.headless && !options.drive)
     std::cerr << "longroad: no window front end in this build yet; running headless\n";
+  // The answers own stdout; the log goes to the captured lines and the log file, and to
+  // stderr only when asked (a client that never reads stderr would otherwise stall the game
+  // once the pipe fills).
+  if (options.drive) Log::setStderrEnabled(false);
 
   GameOptions gameOptions;
   if (options.dataDir) gameOptions.dataDir = *options.dataDir;
   gameOptions.headless = true;
   gameOptions.seed = options.seed;
   Game game(gameOptions);
+  if (options.drive) {
+    driver::Driver driver(game, options.dt);
+    // Start as the game does: the first scene is active before the first command. Without
+    // one the session still runs (the error is in the captured log).
+    if (game.loadFirstScene()) game.tick(options.dt);
+    return driver::runSession(driver, std::cin, std::cout);
+  }
   return runHeadless(game, options.secondsOrDefault(), options.dt, std::cout);
 }
 

@@ -1,0 +1,430 @@
+#include "app/driver/driver.h"
+
+#include <array>
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <mutex>
+
+#include "app/driver/driver_util.h"
+#include "app/game_setup.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/world.h"
+
+namespace lr::driver {
+
+namespace {
+
+using Ordered = nlohmann::ordered_json;
+
+constexpr size_t kQuoteLimit = 200;
+
+std::string typeName(const Json& v) {
+  switch (v.type()) {
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return "a boolean";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+      return "an integer";
+    case Json::value_t::number_float:
+      return "a number";
+    case Json::value_t::string:
+      return "a string";
+    case Json::value_t::array:
+      return "an array";
+    case Json::value_t::object:
+      return "an object";
+    default:
+      return "an unusable value";
+  }
+}
+
+[[noreturn]] void wrong(std::string_view key, std::string_view expected, const Json& got) {
+  throw DriverError("\"" + std::string(key) + "\" must be " + std::string(expected) + ", got " +
+                    typeName(got));
+}
+
+}  // namespace
+
+// ---- helpers for the command files ----
+
+std::string quote(std::string_view text) {
+  if (text.size() > kQuoteLimit) return "'" + std::string(text.substr(0, kQuoteLimit)) + "...'";
+  return "'" + std::string(text) + "'";
+}
+
+GameObject* findObject(const World& world, std::string_view path) {
+  if (path.empty()) return nullptr;
+  for (Scene* scene : world.scenes())
+    if (GameObject* o = scene->find(path)) return o;
+  return nullptr;
+}
+
+GameObject& requireObject(const World& world, const Args& args, std::string_view key) {
+  const std::string path = args.string(key);
+  GameObject* o = findObject(world, path);
+  if (o == nullptr || o->destroyed()) throw DriverError("no object at path " + quote(path));
+  return *o;
+}
+
+Component* findComponent(const GameObject& object, std::string_view typeName) {
+  for (Component* c : object.components())
+    if (c->type().name() == typeName) return c;
+  return nullptr;
+}
+
+Json vec3Json(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
+
+// ---- Args ----
+
+bool Args::has(std::string_view key) const {
+  return request_.is_object() && request_.contains(key);
+}
+
+const Json& Args::value(std::string_view key) const {
+  auto it = request_.find(key);
+  if (it == request_.end()) throw DriverError("missing \"" + std::string(key) + "\"");
+  return *it;
+}
+
+std::string Args::string(std::string_view key) const {
+  const Json& v = value(key);
+  if (!v.is_string()) wrong(key, "a string", v);
+  return v.get<std::string>();
+}
+
+std::optional<std::string> Args::optString(std::string_view key) const {
+  if (!has(key)) return std::nullopt;
+  return string(key);
+}
+
+int64_t Args::integer(std::string_view key, int64_t min, int64_t max) const {
+  const Json& v = value(key);
+  int64_t i = 0;
+  if (v.is_number_integer()) {
+    i = v.get<int64_t>();
+  } else if (v.is_number_unsigned()) {
+    const auto u = v.get<uint64_t>();
+    if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+      wrong(key, "an integer from " + std::to_string(min) + " to " + std::to_string(max), v);
+    i = static_cast<int64_t>(u);
+  } else {
+    wrong(key, "an integer", v);
+  }
+  if (i < min || i > max)
+    throw DriverError("\"" + std::string(key) + "\" must be from " + std::to_string(min) + " to " +
+                      std::to_string(max) + ", got " + std::to_string(i));
+  return i;
+}
+
+std::optional<int64_t> Args::optInteger(std::string_view key, int64_t min, int64_t max) const {
+  if (!has(key)) return std::nullopt;
+  return integer(key, min, max);
+}
+
+double Args::number(std::string_view key) const {
+  const Json& v = value(key);
+  if (!v.is_number()) wrong(key, "a number", v);
+  const double d = v.get<double>();
+  if (!std::isfinite(d)) wrong(key, "a finite number", v);
+  return d;
+}
+
+std::optional<double> Args::optNumber(std::string_view key) const {
+  if (!has(key)) return std::nullopt;
+  return number(key);
+}
+
+bool Args::boolean(std::string_view key, bool fallback) const {
+  if (!has(key)) return fallback;
+  const Json& v = value(key);
+  if (!v.is_boolean()) wrong(key, "true or false", v);
+  return v.get<bool>();
+}
+
+namespace {
+template <size_t N>
+std::array<float, N> floats(const Args& args, std::string_view key) {
+  const Json& v = args.value(key);
+  const std::string expected = "an array of " + std::to_string(N) + " finite numbers";
+  if (!v.is_array() || v.size() != N) wrong(key, expected, v);
+  std::array<float, N> out{};
+  for (size_t i = 0; i < N; ++i) {
+    if (!v[i].is_number()) wrong(key, expected, v);
+    const double d = v[i].get<double>();
+    if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max())
+      wrong(key, expected, v);
+    out[i] = static_cast<float>(d);
+  }
+  return out;
+}
+}  // namespace
+
+Vec2 Args::vec2(std::string_view key) const {
+  auto f = floats<2>(*this, key);
+  return {f[0], f[1]};
+}
+
+Vec3 Args::vec3(std::string_view key) const {
+  auto f = floats<3>(*this, key);
+  return {f[0], f[1], f[2]};
+}
+
+// ---- the captured log ----
+
+class Driver::LogBuffer final : public LogSink {
+ public:
+  struct Entry {
+    uint64_t seq;
+    LogLevel level;
+    std::string text;
+  };
+  void write(const LogLine& line) override {
+    std::lock_guard lock(mutex_);
+    lines_.push_back({next_++, line.level, line.text});
+    if (lines_.size() > kMaxLogLines) {
+      lines_.pop_front();
+      ++dropped_;
+    }
+  }
+  // Lines with seq >= since, at least `minimum` level.
+  Json read(uint64_t since, LogLevel minimum, bool clear) {
+    std::lock_guard lock(mutex_);
+    Json lines = Json::array();
+    for (const Entry& e : lines_)
+      if (e.seq >= since && e.level >= minimum)
+        lines.push_back({{"seq", e.seq}, {"level", toString(e.level)}, {"text", e.text}});
+    Json answer = {{"lines", std::move(lines)}, {"next", next_}, {"dropped", dropped_}};
+    if (clear) lines_.clear();
+    return answer;
+  }
+  void clear() {
+    std::lock_guard lock(mutex_);
+    lines_.clear();
+  }
+  uint64_t next() const {
+    std::lock_guard lock(mutex_);
+    return next_;
+  }
+  std::string errorsSince(uint64_t since) const {
+    std::lock_guard lock(mutex_);
+    std::string out;
+    for (const Entry& e : lines_)
+      if (e.seq >= since && e.level == LogLevel::Error) out += (out.empty() ? "" : "; ") + e.text;
+    return out;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::deque<Entry> lines_;
+  uint64_t next_ = 0;
+  uint64_t dropped_ = 0;
+};
+
+// ---- the driver ----
+
+Driver::Driver(app::Game& game, double dt)
+    : game_(game),
+      dt_(dt),
+      log_(std::make_shared<LogBuffer>()),
+      sceneChanges_(std::make_shared<Json>(Json::array())) {
+  Log::addSink(log_);
+  game_.onSceneChanged([changes = sceneChanges_](const std::string& name, int index) {
+    changes->push_back({{"scene", name}, {"index", index}});
+  });
+  addBuiltins();
+  addSceneCommands();
+  addObjectCommands();
+  addInputCommands();
+  addStateCommands();
+}
+
+Driver::~Driver() {
+  const std::shared_ptr<LogSink> sink = log_;
+  Log::removeSink(sink);
+}
+
+void Driver::addCommand(std::string name, std::string summary, CommandHandler handler) {
+  commands_[std::move(name)] = Command{std::move(summary), std::move(handler)};
+}
+
+void Driver::addSdkHandler(std::string name, CommandHandler handler) {
+  sdk_[std::move(name)] = std::move(handler);
+}
+
+uint64_t Driver::logPosition() const { return log_->next(); }
+
+std::string Driver::errorsSince(uint64_t since) const { return log_->errorsSince(since); }
+
+std::string Driver::errorAnswer(std::string_view message) {
+  Ordered answer = Ordered::object();
+  answer["ok"] = false;
+  answer["error"] = std::string(message);
+  return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string Driver::handleLine(std::string_view line) {
+  Ordered answer = Ordered::object();
+  Json id;
+  try {
+    if (line.size() > kMaxLineBytes)
+      throw DriverError("line too long: " + std::to_string(line.size()) + " bytes, the limit is " +
+                        std::to_string(kMaxLineBytes));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    Json request;
+    try {
+      request = Json::parse(line);
+    } catch (const Json::exception& e) {
+      throw DriverError(std::string("not JSON: ") + e.what());
+    }
+    if (!request.is_object())
+      throw DriverError("a request is a JSON object such as {\"cmd\": \"help\"}, got " +
+                        typeName(request));
+    if (auto it = request.find("id"); it != request.end()) {
+      // Echoed back as is, so it stays small: a scalar.
+      if (!it->is_string() && !it->is_number())
+        throw DriverError("\"id\" must be a string or a number, got " + typeName(*it));
+      id = *it;
+    }
+    Json result = dispatch(request);
+    answer["ok"] = true;
+    if (!id.is_null()) answer["id"] = id;
+    if (result.is_object()) {
+      for (auto& [key, value] : result.items())
+        if (key != "ok" && key != "id") answer[key] = value;
+    } else if (!result.is_null()) {
+      answer["result"] = result;
+    }
+  } catch (const std::exception& e) {
+    // A failed command: whatever it built is dropped, only the reason goes back.
+    answer = Ordered::object();
+    answer["ok"] = false;
+    if (!id.is_null()) answer["id"] = id;
+    const bool ours = dynamic_cast<const DriverError*>(&e) != nullptr;
+    answer["error"] = ours ? std::string(e.what()) : std::string("internal error: ") + e.what();
+  }
+  return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+Json Driver::dispatch(const Json& request) {
+  auto cmd = request.find("cmd");
+  if (cmd == request.end()) throw DriverError("missing \"cmd\"");
+  if (!cmd->is_string()) wrong("cmd", "a string", *cmd);
+  const std::string& name = cmd->get_ref<const std::string&>();
+  auto it = commands_.find(name);
+  if (it == commands_.end())
+    throw DriverError("unknown command " + quote(name) + " (\"help\" lists them)");
+  return it->second.handler(Args(request));
+}
+
+void Driver::addBuiltins() {
+  addCommand("help", "lists the commands", [this](const Args&) {
+    Json list = Json::object();
+    for (const auto& [name, command] : commands_) list[name] = command.summary;
+    return Json{{"commands", std::move(list)}};
+  });
+  addCommand("info", "version, seed, frame length and data folders", [this](const Args&) {
+    Application& app = game_.app();
+    const Paths& p = app.paths();
+    return Json{{"identifier", app.identifier()},
+                {"version", app.version()},
+                {"seed", game_.seed() ? Json(*game_.seed()) : Json(nullptr)},
+                {"dt", dt_},
+                {"folders",
+                 {{"data", p.data().string()},
+                  {"config", p.config().string()},
+                  {"state", p.state().string()},
+                  {"cache", p.cache().string()}}},
+                {"assets", game_.assetsRoot().string()},
+                {"logFile", game_.logFile().string()}};
+  });
+  addCommand("quit", "ends the session after this answer", [this](const Args&) {
+    quit_ = true;
+    return Json();
+  });
+  addCommand("sdk", "delivers a scripted SDK event to its handler: {\"name\": ...}",
+             [this](const Args& args) {
+               const std::string name = args.string("name");
+               auto it = sdk_.find(name);
+               if (it == sdk_.end()) {
+                 std::string known;
+                 for (const auto& [n, h] : sdk_) known += (known.empty() ? "" : ", ") + n;
+                 throw DriverError("unknown sdk event " + quote(name) +
+                                   " (registered: " + (known.empty() ? "none" : known) + ")");
+               }
+               return it->second(args);
+             });
+  addCommand("sdk_events", "lists the registered sdk event names", [this](const Args&) {
+    Json names = Json::array();
+    for (const auto& [name, handler] : sdk_) names.push_back(name);
+    return Json{{"names", std::move(names)}};
+  });
+  addCommand("logs", "captured log lines: since, level, clear", [this](const Args& args) {
+    const auto since = args.optInteger("since", 0, std::numeric_limits<int64_t>::max());
+    LogLevel minimum = LogLevel::Info;
+    if (auto level = args.optString("level")) {
+      if (*level == "info")
+        minimum = LogLevel::Info;
+      else if (*level == "warning")
+        minimum = LogLevel::Warning;
+      else if (*level == "error")
+        minimum = LogLevel::Error;
+      else
+        throw DriverError("\"level\" must be \"info\", \"warning\" or \"error\", got " +
+                          quote(*level));
+    }
+    return log_->read(static_cast<uint64_t>(since.value_or(0)), minimum,
+                      args.boolean("clear", false));
+  });
+  addCommand("clear_logs", "forgets the captured log lines", [this](const Args&) {
+    log_->clear();
+    return Json();
+  });
+  addCommand("log_stderr", "turns the game's log on stderr on or off: {\"enabled\": bool}",
+             [](const Args& args) {
+               const Json& v = args.value("enabled");
+               if (!v.is_boolean()) wrong("enabled", "true or false", v);
+               Log::setStderrEnabled(v.get<bool>());
+               return Json();
+             });
+}
+
+int runSession(Driver& driver, std::istream& in, std::ostream& out) {
+  std::string line;
+  bool tooLong = false;
+  char c = 0;
+  // Reads byte by byte into a bounded buffer: an endless line costs no memory.
+  auto answer = [&] {
+    if (tooLong)
+      out << Driver::errorAnswer("line too long: the limit is " +
+                                 std::to_string(Driver::kMaxLineBytes) + " bytes")
+          << '\n';
+    else
+      out << driver.handleLine(line) << '\n';
+    out.flush();
+    line.clear();
+    tooLong = false;
+  };
+  while (!driver.quitRequested() && in.get(c)) {
+    if (c == '\n') {
+      answer();
+      continue;
+    }
+    if (tooLong) continue;
+    if (line.size() >= Driver::kMaxLineBytes) {
+      tooLong = true;
+      line.clear();
+      line.shrink_to_fit();
+      continue;
+    }
+    line.push_back(c);
+  }
+  // A last line without its newline is still a request.
+  if (!driver.quitRequested() && (!line.empty() || tooLong)) answer();
+  return 0;
+}
+
+}  // namespace lr::driver
