@@ -1,5 +1,6 @@
 #include "app/game_setup.h"
 
+#include "menus/register.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/resources.h"
 #include "platform/render/render_components.h"
@@ -24,6 +25,7 @@ void registerAllComponents(ComponentRegistry& registry) {
   registerRenderComponents(registry);
   registerAudioComponents(registry);
   registerUiComponents(registry);
+  registerMenusComponents(registry);
 }
 
 Game::AttachedSink::AttachedSink(std::shared_ptr<LogSink> s) : sink(std::move(s)) {
