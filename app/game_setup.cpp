@@ -1,10 +1,13 @@
 #include "app/game_setup.h"
 
+#include "core/CoreComponents.h"
+#include "gameplay/GameplayComponents.h"
 #include "menus/register.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/resources.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/ui.h"
+#include "services/ServicesComponents.h"
 
 namespace lr::app {
 
@@ -26,6 +29,9 @@ void registerAllComponents(ComponentRegistry& registry) {
   registerAudioComponents(registry);
   registerUiComponents(registry);
   registerMenusComponents(registry);
+  registerCoreComponents(registry);
+  registerGameplayComponents(registry);
+  registerServicesComponents(registry);
 }
 
 Game::AttachedSink::AttachedSink(std::shared_ptr<LogSink> s) : sink(std::move(s)) {
@@ -44,7 +50,7 @@ Game::Game(const GameOptions& options)
       assetsRoot_(options.assetsRoot.empty() ? Resources::assetsRoot() : options.assetsRoot),
       seed_(options.seed) {
   registerAllComponents(registry_);
-  addSystems();
+  addSystems(options.audioOutput);
   loader_ = std::make_unique<SceneLoader>(registry_, Resources(assetsRoot_));
   source_ = std::make_unique<BuildListSource>(*loader_);
   sceneManager_ = std::make_unique<SceneManager>(world_, *source_);
@@ -56,12 +62,13 @@ Game::~Game() = default;
 
 // The one place where per-frame services join the loop (physics, input, audio, UI). Each
 // registers itself with the world and is owned by systems_, which dies before the world.
-void Game::addSystems() {
+void Game::addSystems(AudioBackend* audioOutput) {
   auto input = std::make_unique<Input>(world_);
   input_ = input.get();
   systems_.push_back(std::move(input));
   audioBackend_ = std::make_unique<RecordingAudioBackend>();
-  systems_.push_back(std::make_unique<AudioSystem>(world_, *audioBackend_));
+  systems_.push_back(
+      std::make_unique<AudioSystem>(world_, audioOutput ? *audioOutput : *audioBackend_));
 }
 
 bool Game::loadFirstScene() {

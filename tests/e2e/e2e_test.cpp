@@ -1,0 +1,216 @@
+// The real binary, started as a player or a test bot would: command line, headless run and
+// whole flows through the automation driver over pipes, each on a temporary data folder.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/file_io.h"
+#include "tests/e2e/game_process.h"
+#include "tests/platform/engine/temp_dir.h"
+
+namespace lr::test {
+namespace {
+
+using Json = nlohmann::json;
+
+const std::map<std::string, std::string> kTestAssets = {{"LONGROAD_ASSETS", LR_E2E_ASSETS}};
+
+// A driver session; every request must get exactly one JSON line back.
+class Session {
+ public:
+  Session(const TempDir& dir, std::map<std::string, std::string> env,
+          std::vector<std::string> extra = {})
+      : process_(args(dir, extra), env) {}
+
+  Json send(const std::string& line) {
+    EXPECT_TRUE(process_.write(line + "\n")) << line;
+    auto answer = process_.readLine();
+    if (!answer) {
+      ADD_FAILURE() << "no answer to " << line << "; stderr: " << process_.errorOutput();
+      return Json::object();
+    }
+    Json parsed = Json::parse(*answer, nullptr, false);
+    EXPECT_TRUE(parsed.is_object() && parsed.contains("ok")) << *answer;
+    return parsed;
+  }
+  Json ok(const std::string& line) {
+    Json a = send(line);
+    EXPECT_EQ(a.value("ok", false), true) << line << " -> " << a.dump();
+    return a;
+  }
+  std::string error(const std::string& line) {
+    Json a = send(line);
+    EXPECT_EQ(a.value("ok", true), false) << line << " -> " << a.dump();
+    return a.value("error", std::string());
+  }
+  GameProcess& process() { return process_; }
+
+ private:
+  static std::vector<std::string> args(const TempDir& dir, const std::vector<std::string>& extra) {
+    std::vector<std::string> a = {"--headless", "--drive", "--data-dir", dir.path().string()};
+    a.insert(a.end(), extra.begin(), extra.end());
+    return a;
+  }
+  GameProcess process_;
+};
+
+struct Finished {
+  int code;
+  std::string out, err;
+};
+
+Finished runGame(const std::vector<std::string>& args,
+                 const std::map<std::string, std::string>& env = kTestAssets) {
+  GameProcess p(args, env);
+  EXPECT_TRUE(p.started());
+  const int code = p.wait();
+  return {code, p.remainingOutput(), p.errorOutput()};
+}
+
+TEST(CommandLine, VersionHelpAndBadArguments) {
+  Finished r = runGame({"--version"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("longroad"), std::string::npos);
+  r = runGame({"--help"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("--drive"), std::string::npos);
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string mentions;
+  };
+  const std::vector<Case> bad = {
+      {{"--frobnicate"}, "--frobnicate"},
+      {{"--headless", "--seconds", "nan"}, "--seconds"},
+      {{"--headless", "--seconds", "-1"}, "negative"},
+      {{"--headless", "--seconds"}, "needs a value"},
+      {{"--data-dir"}, "needs a value"},
+  };
+  for (const Case& c : bad) {
+    SCOPED_TRACE(c.args.front());
+    r = runGame(c.args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+}
+
+TEST(CommandLine, HeadlessRunsTheGivenGameTimeAndKeepsItsFilesInTheDataDir) {
+  TempDir dir;
+  Finished r =
+      runGame({"--headless", "--seconds", "2", "--dt", "0.02", "--data-dir", dir.path().string()});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("100 frames, 2.00 s of game time"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("scenes visited: Lobby"), std::string::npos) << r.out;
+  auto log = readFile(dir / "state" / "longroad.log");
+  ASSERT_TRUE(log);
+  EXPECT_NE(log->find("Scene \"Lobby\" (build index 0) is active"), std::string::npos);
+}
+
+TEST(CommandLine, WithoutHeadlessItSaysSoAndRunsHeadless) {
+  TempDir dir;
+  Finished r = runGame({"--seconds", "0.5", "--data-dir", dir.path().string()});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("running headless"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("headless run"), std::string::npos);
+}
+
+TEST(Drive, AFlowThroughTheProtocol) {
+  TempDir dir;
+  Session s(dir, kTestAssets, {"--seed", "5", "--dt", "0.02"});
+  ASSERT_TRUE(s.process().started());
+
+  // The first scene is running before the first command.
+  EXPECT_EQ(s.ok(R"({"cmd":"scene"})")["scene"], "Lobby");
+  EXPECT_EQ(s.ok(R"({"cmd":"info"})")["seed"], 5);
+
+  // Malformed requests are answered and change nothing.
+  EXPECT_NE(s.error("this is not json").find("not JSON"), std::string::npos);
+  EXPECT_NE(s.error("{}").find("missing \"cmd\""), std::string::npos);
+  EXPECT_NE(s.error(R"({"cmd":"fly"})").find("unknown command"), std::string::npos);
+  EXPECT_NE(s.error(R"({"cmd":"step"})").find("missing"), std::string::npos);
+  EXPECT_NE(s.error(R"({"cmd":"step","frames":"ten"})").find("integer"), std::string::npos);
+  EXPECT_NE(s.error(R"({"cmd":"load","scene":"Moon"})").find("'Moon'"), std::string::npos);
+
+  // Scenes and time.
+  Json a = s.ok(R"({"cmd":"load","scene":"Yard"})");
+  EXPECT_EQ(a["scene"], "Yard");
+  a = s.ok(R"({"cmd":"step","seconds":1.5})");
+  EXPECT_EQ(a["frames"], 75);
+  EXPECT_EQ(s.ok(R"({"cmd":"object","path":"Ground"})")["transform"]["position"],
+            Json::array({0.0, -1.0, 0.0}));
+  s.ok(R"({"cmd":"load","scene":"Lobby"})");
+
+  // A button press runs its binding; the state reads back through the field table.
+  const std::string trigger =
+      R"({"cmd":"get","path":"Door","component":"Animator","field":"LastTrigger"})";
+  EXPECT_EQ(s.ok(trigger)["value"], "");
+  s.ok(R"({"cmd":"press","path":"Canvas/Open"})");
+  EXPECT_EQ(s.ok(trigger)["value"], "Open");
+  s.ok(R"({"cmd":"call","path":"Door","method":"SetTrigger","arg":"Close"})");
+  EXPECT_EQ(s.ok(trigger)["value"], "Close");
+  // A tap on the button's place on screen reaches it through the interface.
+  EXPECT_EQ(s.ok(R"({"cmd":"tap","at":"Canvas/Open"})")["clicked"], true);
+  EXPECT_EQ(s.ok(trigger)["value"], "Open");
+  EXPECT_EQ(s.ok(R"({"cmd":"tap","x":5,"y":5})")["clicked"], false);
+
+  // Files and settings land in the temporary data folder and read back.
+  s.ok(R"({"cmd":"file_write","path":"notes/a.txt","text":"hello"})");
+  EXPECT_EQ(s.ok(R"({"cmd":"file_read","path":"notes/a.txt"})")["text"], "hello");
+  EXPECT_EQ(*readFile(dir / "data" / "notes" / "a.txt"), "hello");
+  EXPECT_NE(s.error(R"({"cmd":"file_read","path":"../state/longroad.log"})").find(".."),
+            std::string::npos);
+  s.ok(R"({"cmd":"set_setting","key":"IsFirsttime","value":1,"save":true})");
+  a = s.ok(R"({"cmd":"file_read","folder":"config","path":"settings.json"})");
+  EXPECT_EQ(Json::parse(a["text"].get<std::string>())["IsFirsttime"], 1);
+
+  // The game's log is read through the protocol, never mixed into the answers.
+  a = s.ok(R"({"cmd":"logs"})");
+  bool sawScene = false;
+  for (const Json& line : a["lines"])
+    sawScene |= line["text"] == "Scene \"Lobby\" (build index 0) is active";
+  EXPECT_TRUE(sawScene);
+
+  EXPECT_EQ(s.ok(R"({"cmd":"quit","id":"bye"})")["id"], "bye");
+  EXPECT_EQ(s.process().wait(), 0);
+  EXPECT_EQ(s.process().remainingOutput(), "");
+}
+
+TEST(Drive, EndOfInputEndsTheSessionCleanly) {
+  TempDir dir;
+  Session s(dir, kTestAssets);
+  s.ok(R"({"cmd":"step","frames":3})");
+  EXPECT_EQ(s.process().wait(), 0);
+}
+
+// The game's own content: the splash scene opens its next scene after WaitTime and the new
+// game's save file can be read back.
+TEST(Drive, TheSplashOpensItsNextSceneAfterWaitTime) {
+  TempDir dir;
+  Session s(dir, {});
+  const Json scene = s.ok(R"({"cmd":"scene"})");
+  ASSERT_EQ(scene["scene"], "SplashScreen") << "the first scene of the build list";
+  const std::string field =
+      R"({"cmd":"get","path":"SplashScreen","component":"ZKR_SplashScreen","field":")";
+  const double wait = s.ok(field + R"(WaitTime"})")["value"];
+  const std::string next = s.ok(field + R"(NextScene"})")["value"];
+  const Json list = s.ok(R"({"cmd":"scenes"})")["buildList"];
+  if (std::find(list.begin(), list.end(), next) == list.end())
+    GTEST_SKIP() << "the splash's NextScene \"" << next
+                 << "\" is not in assets/scenes/build_list.json yet";
+
+  Json a = s.ok(R"({"cmd":"step","seconds":)" + std::to_string(wait - 0.1) + "}");
+  EXPECT_EQ(a["scene"], "SplashScreen");
+  a = s.ok(R"({"cmd":"step","seconds":1})");
+  EXPECT_EQ(a["scene"], next);
+
+  a = s.ok(R"({"cmd":"file_read","path":"SavedGame.json"})");
+  const Json save = Json::parse(a["text"].get<std::string>(), nullptr, false);
+  ASSERT_TRUE(save.is_object()) << a["text"];
+  EXPECT_TRUE(save.contains("Coins")) << save.dump();
+}
+
+}  // namespace
+}  // namespace lr::test
