@@ -1,0 +1,127 @@
+// The authored gameplay scene, loaded from assets/ and played headless through the
+// controller's own operations and buttons.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/CoreComponents.h"
+#include "platform/render/render_components.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/ui.h"
+#include "tests/core/level_controller_fixture.h"
+
+namespace core_test {
+namespace {
+
+class GamePlayScene : public LevelControllerTest {
+ protected:
+  GamePlayScene() {
+    lr::registerRenderComponents(registry_);
+    lr::registerAudioComponents(registry_);
+    lr::registerUiComponents(registry_);
+    registerCoreComponents(registry_);
+  }
+
+  // Loads the scene for `levelNo`; the controller has started when this returns.
+  ZKR_GameController& play(int levelNo) {
+    GameManager::Instance().CurrentLevel = levelNo;
+    scenes_.loadScene("GamePlay");  // a fresh scene with the gameplay scene's name and index
+    frame();
+    lr::SceneLoader loader(registry_, lr::Resources(std::string(LR_SOURCE_DIR) + "/assets"));
+    auto result = loader.loadInto("scenes/GamePlay.json", world_.activeScene(), world_);
+    EXPECT_TRUE(result.loaded) << result.error;
+    for (const lr::SceneReport& r : result.reports) ADD_FAILURE() << r.text();
+    frame();
+    lr::GameObject* holder = world_.findWithTag("GameController");
+    EXPECT_NE(holder, nullptr);
+    controller = holder ? holder->getComponent<ZKR_GameController>() : nullptr;
+    return *controller;
+  }
+
+  void press(const std::string& path) {
+    lr::GameObject* o = world_.find(path);
+    ASSERT_NE(o, nullptr) << path;
+    ASSERT_TRUE(o->getComponent<lr::Button>()->click()) << path;
+  }
+};
+
+TEST_F(GamePlayScene, EveryLevelSetsUpWithItsObjectsAndFirstObjective) {
+  for (int n = 1; n <= 15; ++n) {
+    SCOPED_TRACE("level " + std::to_string(n));
+    log_.clear();
+    ZKR_GameController& c = play(n);
+    ASSERT_EQ(c.Levels.size(), 15u);
+    EXPECT_EQ(c.FinishCount, 1);
+    EXPECT_FALSE(instruction().empty());
+    EXPECT_EQ(GameManager::Instance().Objectives, int(c.Levels[size_t(n - 1)].Objectives.size()));
+    EXPECT_EQ(shown(c.Game_Elements.Timer), c.Levels[size_t(n - 1)].isTimeBased);
+    frame();  // the other levels are gone at the end of the first frame
+    for (int other = 1; other <= 15; ++other)
+      EXPECT_EQ(world_.find("Levels/Level" + std::to_string(other)) != nullptr, other == n);
+    EXPECT_FALSE(log_.contains(lr::LogLevel::Warning, "inspector"));
+    EXPECT_FALSE(log_.contains(lr::LogLevel::Error, "inspector"));
+  }
+}
+
+TEST_F(GamePlayScene, TimedLevelIsLostWhenTheClockRunsOut) {
+  ZKR_GameController& c = play(10);  // 45 s
+  EXPECT_EQ(clock(), "00:44");
+  advance(44);
+  EXPECT_EQ(clock(), "00:00");
+  EXPECT_EQ(GameManager::Instance().GameStatus, GameManager::kLoose);
+  advance(c.GameLooseDelay);
+  EXPECT_TRUE(shown(c.Game_Elements.LevelFailed));
+  EXPECT_TRUE(shown(c.Game_Elements.ReasonObject));
+  EXPECT_EQ(textOf(c.Game_Elements.GameOverText), c.States[0].Reason);
+
+  press("Canvas/LevelFailed/Retry");
+  frame();
+  EXPECT_EQ(world_.activeScene().name(), "GamePlay");
+}
+
+TEST_F(GamePlayScene, LevelIsWonObjectiveByObjectiveAndNextLeadsOn) {
+  save().Level = 4;
+  ZKR_GameController& c = play(4);  // three finish points, 2:00
+  lr::GameObject* levelRoot = world_.find("Levels/Level4");
+  ASSERT_NE(levelRoot, nullptr);
+  auto finish = [&](int k) {
+    lr::GameObject* point = levelRoot->findInChildren("Finish" + std::to_string(k));
+    EXPECT_NE(point, nullptr);
+    return point != nullptr && point->activeSelf();
+  };
+  for (int k = 1; k <= 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_TRUE(finish(k));
+    for (int other = 1; other <= 3; ++other)
+      if (other != k) {
+        EXPECT_FALSE(finish(other));
+      }
+    GameManager::Instance().TaskComplete();
+    advance(1);
+  }
+  EXPECT_FALSE(finish(3));
+  EXPECT_EQ(save().Coins, 500);
+  EXPECT_EQ(save().Level, 5);
+  advance(c.GameWinDelay);
+  EXPECT_TRUE(shown(c.Game_Elements.LevelComplete));
+
+  press("Canvas/LevelComplete/Next");
+  EXPECT_TRUE(shown(c.Game_Elements.LoadingScreen));
+  EXPECT_EQ(GameManager::Instance().CurrentLevel, 5);
+  frame();
+  EXPECT_EQ(world_.activeScene().name(), "GamePlay");
+}
+
+TEST_F(GamePlayScene, PauseButtonFreezesAndResumeButtonRuns) {
+  play(2);
+  press("Canvas/PauseButton");
+  advance(1);
+  EXPECT_EQ(world_.timeScale(), 0.0f);
+  controller->ResumeGame();
+  EXPECT_EQ(world_.timeScale(), 1.0f);
+}
+
+}  // namespace
+}  // namespace core_test
