@@ -30,6 +30,8 @@ struct GameOptions {
   std::filesystem::path assetsRoot;
   bool headless = true;
   std::optional<uint64_t> seed;
+  // Where sounds are played (the desktop's device); null: only recorded, see Game::audio().
+  AudioBackend* audioOutput = nullptr;
 };
 
 // Every component type scene files may name, from every library that has them.
@@ -72,7 +74,7 @@ class Game {
   const std::vector<std::string>& scenesVisited() const { return visited_; }
 
  private:
-  void addSystems();
+  void addSystems(AudioBackend* audioOutput);
   void checkSceneChange();
 
   // Keeps a log sink attached for as long as the member lives.

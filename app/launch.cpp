@@ -1,11 +1,14 @@
 #include "app/launch.h"
 
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include "app/cli.h"
 #include "app/driver/driver.h"
 #include "app/game_setup.h"
 #include "app/headless.h"
+#include "platform/desktop/desktop.h"
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
 #include "platform/scene/scene_check.h"
@@ -14,20 +17,51 @@ namespace lr::app {
 
 namespace {
 
-// Front-end options that have nothing to act on until the window exists. Output options
-// fail rather than pretend; window options are noted and ignored.
+// Pictures and measurements need the window front end; a headless or driven run refuses
+// them rather than pretend.
 int checkDesktopOptions(const CliOptions& options) {
-  if (options.screenshot) {
-    std::cerr << "longroad: --screenshot needs a display build; this build has no window\n";
+  const bool windowless = options.headless || options.drive;
+  if (windowless && (options.screenshot || options.benchFrames)) {
+    std::cerr << "longroad: --screenshot and --bench-frames need the window; drop --headless\n";
     return 1;
   }
-  if (options.benchFrames) {
-    std::cerr << "longroad: --bench-frames needs a display build; this build has no window\n";
-    return 1;
-  }
-  if (options.fullscreen || options.window)
-    std::cerr << "longroad: --fullscreen and --window need a display build; ignored\n";
+  if (windowless && (options.fullscreen || options.window))
+    std::cerr << "longroad: --fullscreen and --window have no window to act on; ignored\n";
   return 0;
+}
+
+desktop::DesktopOptions desktopOptions(const CliOptions& options) {
+  desktop::DesktopOptions d;
+  if (options.window) {
+    d.width = options.window->width;
+    d.height = options.window->height;
+  }
+  d.fullscreen = options.fullscreen;
+  if (options.screenshot) d.screenshot = *options.screenshot;
+  d.seconds = options.secondsOrDefault();
+  if (options.benchFrames) d.benchFrames = *options.benchFrames;
+  d.dt = options.dt;
+  return d;
+}
+
+// The game in the window. nullopt when no window can be opened (the reason is printed).
+std::optional<int> runInWindow(const CliOptions& options, GameOptions gameOptions) {
+  std::string why;
+  auto window = desktop::Desktop::open(desktopOptions(options), &why);
+  if (!window) {
+    std::cerr << "longroad: " << why << "\n";
+    return std::nullopt;
+  }
+  gameOptions.headless = false;
+  gameOptions.audioOutput = &window->audio();
+  Game game(gameOptions);  // made after the window, so it goes first
+  desktop::DesktopGame frontEnd{game.world(),
+                                game.app(),
+                                game.input(),
+                                [&game] { return game.loadFirstScene(); },
+                                [&game](double dt) { game.tick(dt); },
+                                [&game](Vec2 size) { game.setScreenSize(size); }};
+  return window->run(frontEnd, std::cout);
 }
 
 }  // namespace
@@ -53,8 +87,6 @@ int launch(int argc, const char* const* argv) {
     return runSceneCheck(registry, Resources::assetsRoot(), std::cout);
   }
   if (int failed = checkDesktopOptions(options)) return failed;
-  if (!options.headless && !options.drive)
-    std::cerr << "longroad: no window front end in this build yet; running headless\n";
   // The answers own stdout; the log goes to the captured lines and the log file, and to
   // stderr only when asked (a client that never reads stderr would otherwise stall the game
   // once the pipe fills).
@@ -64,6 +96,11 @@ int launch(int argc, const char* const* argv) {
   if (options.dataDir) gameOptions.dataDir = *options.dataDir;
   gameOptions.headless = true;
   gameOptions.seed = options.seed;
+  if (!options.headless && !options.drive) {
+    if (auto code = runInWindow(options, gameOptions)) return *code;
+    if (options.screenshot || options.benchFrames) return 1;
+    std::cerr << "longroad: running headless\n";
+  }
   Game game(gameOptions);
   if (options.drive) {
     driver::Driver driver(game, options.dt);

@@ -13,13 +13,20 @@
 #include "platform/desktop/focus_pause.h"
 #include "platform/desktop/frame_pacer.h"
 #include "platform/desktop/gl.h"
+#include "platform/desktop/openal_backend.h"
 #include "platform/desktop/scene_renderer.h"
 #include "platform/desktop/screenshot.h"
+#include "platform/desktop/sdl_input.h"
+#include "platform/desktop/ui_painter.h"
+#include "platform/desktop/ui_router.h"
 #include "platform/desktop/window.h"
 #include "platform/engine/application.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "platform/engine/world.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
 
 namespace lr::desktop {
 
@@ -49,12 +56,19 @@ std::string fixed(double value, int decimals) {
 struct Desktop::Impl {
   DesktopOptions options;
   std::unique_ptr<Window> window;
-  SceneRenderer renderer;
+  std::unique_ptr<SceneRenderer> renderer;
+  std::unique_ptr<UiPainter> painter;
+  std::unique_ptr<OpenALBackend> audio;
+  UiPointerRouter router;
   ImGuiContext* imgui = nullptr;
+  ImFont* font = nullptr;
   bool imguiBackend = false;
   bool sdlStarted = false;
 
   ~Impl() {
+    // GL objects go while the context is still there.
+    painter.reset();
+    renderer.reset();
     if (imguiBackend) ImGui_ImplOpenGL3_Shutdown();
     if (imgui) ImGui::DestroyContext(imgui);
     window.reset();
@@ -62,19 +76,27 @@ struct Desktop::Impl {
   }
 
   // The 3D view, then the interface over it, into the back buffer.
-  void drawFrame(World& world, float dt) {
-    const int w = window->pixelWidth(), h = window->pixelHeight();
-    renderer.render(world, w, h);
-    ImGuiIO& io = ImGui::GetIO();
+  Vec2 screen() const {
+    return {static_cast<float>(window->pixelWidth()), static_cast<float>(window->pixelHeight())};
+  }
+  // Drawable pixels per window coordinate (above 1 on high-density screens).
+  float pixelScale() const {
     int lw = 0, lh = 0;
     SDL_GetWindowSize(window->handle(), &lw, &lh);
-    io.DisplaySize = ImVec2(static_cast<float>(lw), static_cast<float>(lh));
-    io.DisplayFramebufferScale =
-        ImVec2(lw > 0 ? static_cast<float>(w) / static_cast<float>(lw) : 1,
-               lh > 0 ? static_cast<float>(h) / static_cast<float>(lh) : 1);
+    return lw > 0 ? static_cast<float>(window->pixelWidth()) / static_cast<float>(lw) : 1.0f;
+  }
+
+  void drawFrame(World& world, float dt) {
+    const int w = window->pixelWidth(), h = window->pixelHeight();
+    renderer->render(world, w, h);
+    // The interface is laid out and drawn in drawable pixels throughout.
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
+    io.DisplayFramebufferScale = ImVec2(1, 1);
     io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
+    painter->paint(world, *ImGui::GetBackgroundDrawList(), font, screen(), &router);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   }
@@ -106,7 +128,9 @@ std::unique_ptr<Desktop> Desktop::open(const DesktopOptions& options, std::strin
   impl->window = Window::open(request, why);
   if (!impl->window) return nullptr;
   std::string error;
-  if (!impl->renderer.init(&error)) {
+  impl->renderer = std::make_unique<SceneRenderer>();
+  impl->painter = std::make_unique<UiPainter>();
+  if (!impl->renderer->init(&error)) {
     *why = "the renderer cannot start: " + error;
     return nullptr;
   }
@@ -114,6 +138,10 @@ std::unique_ptr<Desktop> Desktop::open(const DesktopOptions& options, std::strin
   impl->imgui = ImGui::CreateContext();
   ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini in the working folder
   ImGui::GetIO().LogFilename = nullptr;
+  // The built-in font, rasterised large: labels are scaled from it.
+  ImFontConfig fontConfig;
+  fontConfig.SizePixels = 32;
+  impl->font = ImGui::GetIO().Fonts->AddFontDefault(&fontConfig);
   if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
     *why = "the interface renderer cannot start on " + impl->window->glVersion();
     return nullptr;
@@ -122,8 +150,11 @@ std::unique_ptr<Desktop> Desktop::open(const DesktopOptions& options, std::strin
   Log::info("Window " + std::to_string(impl->window->pixelWidth()) + "x" +
             std::to_string(impl->window->pixelHeight()) + ", OpenGL " + impl->window->glVersion() +
             " on " + impl->window->glRenderer() + " (" + SDL_GetCurrentVideoDriver() + ")");
+  impl->audio = std::make_unique<OpenALBackend>();
   return std::unique_ptr<Desktop>(new Desktop(std::move(impl)));
 }
+
+AudioBackend& Desktop::audio() { return *impl_->audio; }
 
 int Desktop::run(DesktopGame& game, std::ostream& out) {
   Impl& d = *impl_;
@@ -141,6 +172,8 @@ int Desktop::run(DesktopGame& game, std::ostream& out) {
   Clock& clock = virtualTime ? static_cast<Clock&>(virtualClock) : wallClock;
   FramePacer pacer;
   FocusPause focus;
+  SdlInput devices;
+  Vec2 lastScreen{-1, -1};
   int vsyncFor = 0;  // the target frame rate vsync was last set for
   bool vsyncSet = false;
   using Steady = std::chrono::steady_clock;
@@ -152,23 +185,28 @@ int Desktop::run(DesktopGame& game, std::ostream& out) {
   int64_t frames = 0;
   bool running = true;
   while (running) {
+    const Vec2 screen = d.screen();
+    if (!(screen == lastScreen)) {
+      lastScreen = screen;
+      if (game.screenResized) game.screenResized(screen);
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-      switch (e.type) {
-        case SDL_QUIT:
-          app.quit();
-          break;
-        case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focus.focusLost(world, &app.settings());
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focus.focusGained(world);
-          break;
-        case SDL_KEYDOWN:
-          if (e.key.keysym.sym == SDLK_F5 && !e.key.repeat)
-            d.window->setFullscreen(!d.window->fullscreen(), 1280, 720);
-          break;
-        default:
-          break;
+      if (e.type == SDL_QUIT) app.quit();
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        focus.focusLost(world, &app.settings());
+        game.input.releaseAll();  // keys let go elsewhere never report their release here
       }
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        focus.focusGained(world);
+      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F5 && !e.key.repeat)
+        d.window->setFullscreen(!d.window->fullscreen(), 1280, 720);
+      devices.handle(e, world, game.input, d.router, screen, d.pixelScale());
+    }
+    devices.pollGamepad(game.input);
+    if (const Camera* cam = Camera::main(world)) {
+      const Transform& t = cam->transform();
+      d.audio->setListener(t.position(), t.forward(), t.up());
     }
 
     const double dt = clock.nextFrameDelta();

@@ -11,8 +11,12 @@
 #include <ostream>
 #include <string>
 
+#include "platform/engine/math.h"
+
 namespace lr {
 class Application;
+class AudioBackend;
+class Input;
 class World;
 }  // namespace lr
 
@@ -36,8 +40,12 @@ struct DesktopOptions {
 struct DesktopGame {
   World& world;
   Application& app;
+  Input& input;
   std::function<bool()> start;  // loads the first scene; false: nothing to run
   std::function<void(double)> tick;
+  // Told the drawable size in pixels whenever it changes (and once at the start), so that
+  // layout and pointer positions of the game agree with the window. May be empty.
+  std::function<void(Vec2)> screenResized;
 };
 
 class Desktop {
@@ -49,6 +57,10 @@ class Desktop {
   ~Desktop();
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
+
+  // The sound output for the game's audio system; silent when there is no device. It lives
+  // as long as the Desktop: make the game after the Desktop so it goes first.
+  AudioBackend& audio();
 
   // Runs the game until it quits or the window closes (or the screenshot / benchmark is done).
   // The process's exit code: 0 done, 1 failed.

@@ -1,9 +1,7 @@
 // Renders real frames through SDL's offscreen driver and reads the pixels back.
 
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <link.h>
 #include <stb_image.h>
 
 #include <memory>
@@ -19,6 +17,7 @@
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/sky.h"
+#include "tests/platform/desktop/gl_test_support.h"
 
 namespace lr::desktop {
 namespace {
@@ -30,18 +29,6 @@ Rgb rgbAt(const Pixels& p, int x, int y) {
   const uint32_t v = p.at(x, y);
   return {static_cast<int>(v >> 24), static_cast<int>((v >> 16) & 255),
           static_cast<int>((v >> 8) & 255)};
-}
-
-// Mesa unloads its driver at exit, which leaves leak reports from inside it without a module
-// name. Keeping every loaded library mapped lets the suppressions (lsan.supp) name the driver.
-void keepLibrariesMapped() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) -> int {
-        if (info->dlpi_name && *info->dlpi_name)
-          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        return 0;
-      },
-      nullptr);
 }
 
 class OffscreenGl : public ::testing::Test {
@@ -57,7 +44,7 @@ class OffscreenGl : public ::testing::Test {
     ASSERT_TRUE(window_) << error;
     renderer_ = std::make_unique<SceneRenderer>();
     ASSERT_TRUE(renderer_->init(&error)) << error;
-    keepLibrariesMapped();
+    test::keepLibrariesMapped();
   }
   void TearDown() override {
     renderer_.reset();  // GL objects go while the context lives

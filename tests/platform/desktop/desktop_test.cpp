@@ -1,0 +1,200 @@
+// The whole front end on SDL's offscreen driver: window, renderer, interface, input routing
+// and the screenshot run.
+
+#include "platform/desktop/desktop.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/engine/application.h"
+#include "platform/engine/file_io.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/ui/ui.h"
+#include "tests/platform/desktop/gl_test_support.h"
+#include "tests/platform/engine/temp_dir.h"
+
+namespace lr::desktop {
+namespace {
+
+// A small game: a red box in front of the camera, and over it a canvas with a green panel in
+// the bottom-left area and a button in the top-right area.
+struct TinyGame {
+  lr::test::TempDir dir;
+  Application app{[this] {
+    AppConfig c;
+    c.headless = false;
+    c.paths = Paths::underRoot(dir.path());
+    return c;
+  }()};
+  World world{&app};
+  Input input{world};
+  Vec2 screen{0, 0};
+  int clicks = 0;
+  int gamePointerDowns = 0;
+
+  void build() {
+    GameObject& cam = world.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition({0, 0, -4});
+    cam.addComponent<Camera>();
+    GameObject& sun = world.createObject("Sun");
+    sun.transform().setRotation(Quat::lookRotation({0, 0, 1}));
+    sun.addComponent<Light>();
+    world.createObject("Box").addComponent<MeshRenderer>().Colour = {1, 0, 0, 1};
+
+    GameObject& canvas = world.createObject("Canvas");
+    canvas.addComponent<Canvas>();  // reference 1280x720
+    GameObject& panel = world.createObject("Panel", &canvas);
+    auto& pr = panel.addComponent<RectTransform>();
+    pr.AnchorMin = pr.AnchorMax = {0, 0};
+    pr.Pivot = {0, 0};
+    pr.AnchoredPosition = {40, 40};
+    pr.SizeDelta = {300, 160};
+    panel.addComponent<Image>().Colour = {0, 1, 0, 1};
+
+    GameObject& button = world.createObject("Button", &canvas);
+    auto& br = button.addComponent<RectTransform>();
+    br.AnchorMin = br.AnchorMax = {1, 1};
+    br.Pivot = {1, 1};
+    br.AnchoredPosition = {-40, -40};
+    br.SizeDelta = {200, 100};
+    button.addComponent<Image>().Colour = {0, 0, 1, 1};
+    button.addComponent<Button>().addListener([this] { ++clicks; });
+  }
+
+  DesktopGame desktopGame() {
+    return DesktopGame{world,
+                       app,
+                       input,
+                       [this] {
+                         build();
+                         return true;
+                       },
+                       [this](double dt) {
+                         world.tick(dt);
+                         if (input.pointerDown()) ++gamePointerDowns;
+                       },
+                       [this](Vec2 s) { screen = s; }};
+  }
+};
+
+void pushMouse(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+}
+
+class DesktopRun : public ::testing::Test {
+ protected:
+  // OpenAL Soft's silent output: no sound card is needed, and none is probed.
+  void SetUp() override { setenv("ALSOFT_DRIVERS", "null", 1); }
+  std::unique_ptr<Desktop> open(DesktopOptions options) {
+    std::string why;
+    auto d = Desktop::open(options, &why);
+    EXPECT_TRUE(d) << why;
+    test::keepLibrariesMapped();
+    return d;
+  }
+};
+
+TEST_F(DesktopRun, ScreenshotShowsTheBoxAndThePanelWhereTheLayoutPutsIt) {
+  TinyGame game;
+  DesktopOptions options;
+  options.width = 640;  // half the reference resolution: the canvas scales by 0.5
+  options.height = 360;
+  options.screenshot = game.dir / "shot.png";
+  options.seconds = 0.1;
+  auto desktop = open(options);
+  ASSERT_TRUE(desktop);
+  DesktopGame g = game.desktopGame();
+  std::ostringstream out;
+  ASSERT_EQ(desktop->run(g, out), 0) << out.str();
+  EXPECT_NE(out.str().find("screenshot"), std::string::npos) << out.str();
+  EXPECT_EQ(game.screen, (Vec2{640, 360}));
+
+  auto bytes = readFile(*options.screenshot);
+  ASSERT_TRUE(bytes);
+  const test::Image img = test::decodePng(*bytes);
+  ASSERT_EQ(img.width, 640);
+  ASSERT_EQ(img.height, 360);
+  EXPECT_GT(img.distinctColours(), 3u) << "not a blank frame";
+
+  const test::Rgb centre = img.at(320, 180);
+  EXPECT_GT(centre.r, 180) << "the lit red box";
+  EXPECT_LT(centre.g, 60);
+
+  // The model's rectangle (bottom-left origin) against the picture (top-left origin).
+  const ScreenRect r = screenRect(*game.world.find("Canvas/Panel"), {640, 360});
+  EXPECT_EQ(r, (ScreenRect{20, 20, 150, 80}));
+  auto pixel = [&](float x, float y) {
+    return img.at(static_cast<int>(x), static_cast<int>(360 - 1 - y));
+  };
+  for (Vec2 inside :
+       {Vec2{r.x + 2, r.y + 2}, Vec2{r.x + r.width - 3, r.y + r.height - 3}, r.center()}) {
+    const test::Rgb c = pixel(inside.x, inside.y);
+    EXPECT_EQ(c.g, 255) << inside.x << "," << inside.y;
+    EXPECT_EQ(c.r, 0);
+  }
+  for (Vec2 outside : {Vec2{r.x - 3, r.y + 10}, Vec2{r.x + r.width + 2, r.y + 10},
+                       Vec2{r.x + 10, r.y + r.height + 2}, Vec2{r.x + 10, r.y - 3}}) {
+    EXPECT_NE(pixel(outside.x, outside.y).g, 255) << outside.x << "," << outside.y;
+  }
+}
+
+struct ClickCase {
+  const char* what;
+  int x, y;  // window coordinates, top-left origin
+  int buttonClicks;
+  int gamePointerDowns;
+};
+
+TEST_F(DesktopRun, AClickGoesToTheButtonFirstAndElsewhereToTheGame) {
+  // At 640x360 (canvas scale 0.5) the button spans x 520..620, y 20..70.
+  const ClickCase cases[] = {{"on the button", 570, 45, 1, 0},
+                             {"on the panel (no control)", 60, 300, 0, 1},
+                             {"on the sky", 30, 30, 0, 1}};
+  for (const ClickCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TinyGame game;
+    DesktopOptions options;
+    options.benchFrames = 6;
+    options.width = 640;
+    options.height = 360;
+    auto desktop = open(options);
+    ASSERT_TRUE(desktop);
+    pushMouse(SDL_MOUSEBUTTONDOWN, c.x, c.y);
+    pushMouse(SDL_MOUSEBUTTONUP, c.x, c.y);
+    DesktopGame g = game.desktopGame();
+    std::ostringstream out;
+    ASSERT_EQ(desktop->run(g, out), 0);
+    EXPECT_EQ(game.clicks, c.buttonClicks);
+    EXPECT_EQ(game.gamePointerDowns, c.gamePointerDowns);
+    EXPECT_NE(out.str().find("fps"), std::string::npos) << out.str();
+  }
+}
+
+TEST_F(DesktopRun, AFailingStartIsAFailedRun) {
+  TinyGame game;
+  DesktopOptions options;
+  options.benchFrames = 1;
+  auto desktop = open(options);
+  ASSERT_TRUE(desktop);
+  DesktopGame g = game.desktopGame();
+  g.start = [] { return false; };
+  std::ostringstream out;
+  EXPECT_EQ(desktop->run(g, out), 1);
+}
+
+}  // namespace
+}  // namespace lr::desktop
