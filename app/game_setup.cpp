@@ -1,10 +1,13 @@
 #include "app/game_setup.h"
 
+#include "core/CoreComponents.h"
+#include "gameplay/GameplayComponents.h"
 #include "menus/register.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/resources.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/ui.h"
+#include "services/ServicesComponents.h"
 
 namespace lr::app {
 
@@ -26,6 +29,9 @@ void registerAllComponents(ComponentRegistry& registry) {
   registerAudioComponents(registry);
   registerUiComponents(registry);
   registerMenusComponents(registry);
+  registerCoreComponents(registry);
+  registerGameplayComponents(registry);
+  registerServicesComponents(registry);
 }
 
 Game::AttachedSink::AttachedSink(std::shared_ptr<LogSink> s) : sink(std::move(s)) {
