@@ -98,6 +98,7 @@ struct BodyEntry {
 // One side of a buffered event: enough to deliver it even if the records are gone.
 struct EventSide {
   Collider* collider = nullptr;
+  uint32_t colliderSeq = 0;
   Ref<Collider> colliderRef;
   GameObject* object = nullptr;
   Ref<GameObject> objectRef;
@@ -151,7 +152,8 @@ struct PhysicsImpl {
   std::vector<std::unique_ptr<ColliderEntry>> colliders;  // seq order
   std::vector<std::unique_ptr<BodyEntry>> bodies;         // seq order
   std::map<uint64_t, PairRecord> overlaps;                // trigger pairs overlapping now
-  std::map<uint64_t, PairRecord> contacts;                // solid pairs in contact now
+  using ContactList = std::vector<std::pair<uint64_t, PairRecord>>;  // sorted by key
+  ContactList contacts;                                              // solid pairs in contact now
   std::vector<PhysicsEvent> events;
   std::vector<std::unique_ptr<btCollisionShape>> retired;  // freed once bodies are rebuilt
 
@@ -184,8 +186,7 @@ struct PhysicsImpl {
   void beforeTick();
   void afterTick();
   void detectTriggers(std::map<uint64_t, PairRecord>& now);
-  void detectContacts(std::map<uint64_t, PairRecord>& touching,
-                      std::map<uint64_t, PhysicsEvent>& starts);
+  void detectContacts(ContactList& touching, std::vector<PhysicsEvent>& starts);
   void writeBack();
   void dispatch();
   void exitAllOf(ColliderEntry& ce);

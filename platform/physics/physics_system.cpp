@@ -322,7 +322,9 @@ void PhysicsImpl::addBody(Rigidbody& rb) {
     Log::error("Physics: " + describe(rb) + " has a non-finite pose; placed at the origin");
     be.poseRefused = true;
   }
-  btRigidBody::btRigidBodyConstructionInfo info(be.params.mass, &be.motion, &be.empty);
+  // Dynamic bodies are read directly; only kinematic ones take their pose from a motion state.
+  btRigidBody::btRigidBodyConstructionInfo info(be.params.mass, nullptr, &be.empty);
+  info.m_startWorldTransform = be.motion.target;
   be.body = std::make_unique<btRigidBody>(info);
   be.body->setUserPointer(&be);
   be.body->setUserIndex(kBody);
@@ -486,6 +488,7 @@ void PhysicsImpl::setKinematic(BodyEntry& be, bool kinematic) {
     body.setAngularVelocity(btVector3(0, 0, 0));
     body.setActivationState(DISABLE_DEACTIVATION);
     be.motion.target = body.getWorldTransform();
+    body.setMotionState(&be.motion);
   } else {
     flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
     body.setCollisionFlags(flags);
@@ -493,6 +496,7 @@ void PhysicsImpl::setKinematic(BodyEntry& be, bool kinematic) {
     // body's own: it starts from rest.
     body.setLinearVelocity(btVector3(0, 0, 0));
     body.setAngularVelocity(btVector3(0, 0, 0));
+    body.setMotionState(nullptr);
     body.forceActivationState(ACTIVE_TAG);
     body.setDeactivationTime(0);
   }
@@ -709,34 +713,63 @@ void PhysicsImpl::detectTriggers(std::map<uint64_t, PairRecord>& now) {
   }
 }
 
-void PhysicsImpl::detectContacts(std::map<uint64_t, PairRecord>& touching,
-                                 std::map<uint64_t, PhysicsEvent>& starts) {
+void PhysicsImpl::detectContacts(ContactList& touching, std::vector<PhysicsEvent>& starts) {
+  auto inContact = [this](uint64_t key) {
+    auto it =
+        std::lower_bound(contacts.begin(), contacts.end(), key,
+                         [](const ContactList::value_type& e, uint64_t k) { return e.first < k; });
+    return it != contacts.end() && it->first == key;
+  };
+  auto consider = [&](ColliderEntry* a, ColliderEntry* b, const btManifoldPoint& cp) {
+    if (!a || !b || a == b) return;
+    const uint64_t key = pairKey(a, b);
+    const bool was = inContact(key);
+    const bool touches = cp.getDistance() <= kTouchDistance;
+    if (!touches && !was) return;
+    const PairRecord rec = a->seq < b->seq ? PairRecord{a, b} : PairRecord{b, a};
+    touching.emplace_back(key, rec);
+    if (was || !touches) return;
+    for (const PhysicsEvent& e : starts)
+      if (e.a.collider == rec.a->collider && e.b.collider == rec.b->collider) return;
+    // Normal on B points from B to A; keep it oriented for the record's first side.
+    const btVector3 nB = cp.m_normalWorldOnB;
+    const Vec3 normalToA = rec.a == a ? fromBt(nB) : fromBt(-nB);
+    const Vec3 point = fromBt((cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f);
+    starts.push_back(PhysicsEvent{EventKind::CollisionEnter, sideOf(*rec.a), sideOf(*rec.b), point,
+                                  normalToA, velocityOf(*rec.a), velocityOf(*rec.b)});
+  };
+  auto isCompound = [](const btCollisionObject* o) {
+    return o->getUserIndex() == kBody &&
+           static_cast<const BodyEntry*>(o->getUserPointer())->compound;
+  };
   const int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     const int points = m->getNumContacts();
     if (points == 0) continue;
+    if (!isCompound(m->getBody0()) && !isCompound(m->getBody1())) {
+      // One collider on each side: the deepest point speaks for the pair.
+      int deepest = 0;
+      for (int k = 1; k < points; ++k)
+        if (m->getContactPoint(k).getDistance() < m->getContactPoint(deepest).getDistance())
+          deepest = k;
+      consider(resolve(m->getBody0(), -1), resolve(m->getBody1(), -1), m->getContactPoint(deepest));
+      continue;
+    }
     for (int k = 0; k < points; ++k) {
       const btManifoldPoint& cp = m->getContactPoint(k);
-      ColliderEntry* a = resolve(m->getBody0(), cp.m_index0);
-      ColliderEntry* b = resolve(m->getBody1(), cp.m_index1);
-      if (!a || !b || a == b) continue;
-      const uint64_t key = pairKey(a, b);
-      const bool wasInContact = contacts.count(key) != 0;
-      const bool touches = cp.getDistance() <= kTouchDistance;
-      if (!touches && !wasInContact) continue;
-      const PairRecord rec = a->seq < b->seq ? PairRecord{a, b} : PairRecord{b, a};
-      touching.emplace(key, rec);
-      if (wasInContact || !touches) continue;
-      // Normal on B points from B to A; keep it oriented for the record's first side.
-      const btVector3 nB = cp.m_normalWorldOnB;
-      const Vec3 normalToA = rec.a == a ? fromBt(nB) : fromBt(-nB);
-      const Vec3 point = fromBt((cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f);
-      if (starts.count(key)) continue;
-      starts.emplace(key, PhysicsEvent{EventKind::CollisionEnter, sideOf(*rec.a), sideOf(*rec.b),
-                                       point, normalToA, velocityOf(*rec.a), velocityOf(*rec.b)});
+      consider(resolve(m->getBody0(), cp.m_index0), resolve(m->getBody1(), cp.m_index1), cp);
     }
   }
+  std::sort(touching.begin(), touching.end(),
+            [](const auto& x, const auto& y) { return x.first < y.first; });
+  touching.erase(std::unique(touching.begin(), touching.end(),
+                             [](const auto& x, const auto& y) { return x.first == y.first; }),
+                 touching.end());
+  std::sort(starts.begin(), starts.end(), [](const PhysicsEvent& x, const PhysicsEvent& y) {
+    return x.a.colliderSeq != y.a.colliderSeq ? x.a.colliderSeq < y.a.colliderSeq
+                                              : x.b.colliderSeq < y.b.colliderSeq;
+  });
 }
 
 void PhysicsImpl::afterTick() {
@@ -758,10 +791,11 @@ void PhysicsImpl::afterTick() {
     events.push_back({EventKind::TriggerStay, sideOf(*rec.a), sideOf(*rec.b), {}, {}, {}, {}});
   overlaps = std::move(now);
 
-  std::map<uint64_t, PairRecord> touching;
-  std::map<uint64_t, PhysicsEvent> starts;
+  ContactList touching;
+  touching.reserve(contacts.size() + 16);
+  std::vector<PhysicsEvent> starts;
   detectContacts(touching, starts);
-  for (auto& [key, ev] : starts) events.push_back(ev);
+  events.insert(events.end(), starts.begin(), starts.end());
   contacts = std::move(touching);
 }
 
@@ -791,6 +825,7 @@ void PhysicsImpl::writeBack() {
 EventSide PhysicsImpl::sideOf(const ColliderEntry& ce) const {
   EventSide s;
   s.collider = ce.collider;
+  s.colliderSeq = ce.seq;
   s.colliderRef = Ref<Collider>(ce.collider);
   s.object = &ce.collider->gameObject();
   s.objectRef = Ref<GameObject>(s.object);
