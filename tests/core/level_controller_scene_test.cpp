@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/CoreComponents.h"
+#include "menus/register.h"
 #include "platform/render/render_components.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/controls.h"
@@ -22,6 +23,7 @@ class GamePlayScene : public LevelControllerTest {
     lr::registerAudioComponents(registry_);
     lr::registerUiComponents(registry_);
     registerCoreComponents(registry_);
+    registerMenusComponents(registry_);  // PanelSwitch, which the panel buttons use
   }
 
   // Loads the scene for `levelNo`; the controller has started when this returns.
@@ -114,13 +116,25 @@ TEST_F(GamePlayScene, LevelIsWonObjectiveByObjectiveAndNextLeadsOn) {
   EXPECT_EQ(world_.activeScene().name(), "GamePlay");
 }
 
-TEST_F(GamePlayScene, PauseButtonFreezesAndResumeButtonRuns) {
+TEST_F(GamePlayScene, PanelButtonsPauseResumeAndToggleThePanels) {
   play(2);
   press("Canvas/PauseButton");
+  EXPECT_TRUE(shown(controller->Game_Elements.PauseMenu));
+  EXPECT_EQ(interstitials, 1);
   advance(1);
   EXPECT_EQ(world_.timeScale(), 0.0f);
-  controller->ResumeGame();
+  press("Canvas/PauseMenu/Resume");
+  EXPECT_FALSE(shown(controller->Game_Elements.PauseMenu));
   EXPECT_EQ(world_.timeScale(), 1.0f);
+
+  press("Canvas/HelpButton");
+  EXPECT_TRUE(shown(controller->Game_Elements.HelpScreen));
+  press("Canvas/HelpScreen/Close");
+  EXPECT_FALSE(shown(controller->Game_Elements.HelpScreen));
+  press("Canvas/ExitButton");
+  EXPECT_TRUE(shown(controller->Game_Elements.GameExit));
+  press("Canvas/GameExit/No");
+  EXPECT_FALSE(shown(controller->Game_Elements.GameExit));
 }
 
 }  // namespace
