@@ -12,11 +12,8 @@ namespace lr::driver {
 
 namespace {
 
-// Generous bounds that still end: one command never runs for hours.
-constexpr int64_t kMaxStepFrames = 10'000'000;
+// A generous bound that still ends: one command never runs for days.
 constexpr double kMaxStepSeconds = 24 * 3600;
-// Frames a loading command waits for its scene before giving up.
-constexpr int64_t kMaxLoadFrames = 100'000;
 
 Json activeScene(const World& world) {
   return {{"scene", world.activeScene().name()}, {"index", world.activeScene().buildIndex()}};
@@ -50,7 +47,7 @@ Json Driver::stepSeconds(double seconds, double dt) {
   int64_t frames = 0;
   bool stalled = false;
   while (world.time().time + 1e-9 < end && !game_.app().quitRequested()) {
-    if (world.time().unscaledTime >= realLimit) {
+    if (world.time().unscaledTime >= realLimit || frames >= maxStepFrames_) {
       stalled = true;
       break;
     }
@@ -102,7 +99,7 @@ void Driver::addSceneCommands() {
                int64_t frames = 0;
                if (args.boolean("async", false)) {
                  auto op = scenes.loadSceneAsync(index);
-                 while (!op->isDone() && frames < kMaxLoadFrames) {
+                 while (!op->isDone() && frames < maxStepFrames_) {
                    game_.tick(dt);
                    ++frames;
                  }
@@ -130,7 +127,7 @@ void Driver::addSceneCommands() {
                if (args.has("frames") && args.has("seconds"))
                  throw DriverError("give \"frames\" or \"seconds\", not both");
                if (args.has("frames"))
-                 return stepFrames(args.integer("frames", 0, kMaxStepFrames), dt);
+                 return stepFrames(args.integer("frames", 0, maxStepFrames_), dt);
                if (args.has("seconds")) {
                  const double seconds = args.number("seconds");
                  if (seconds < 0 || seconds > kMaxStepSeconds)

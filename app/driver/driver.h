@@ -89,6 +89,11 @@ class Driver {
   void addCommand(std::string name, std::string summary, CommandHandler handler);
   void addSdkHandler(std::string name, CommandHandler handler);
 
+  // Frames one command may run at most (step, load); lower it where time matters more than
+  // reach, as in the fuzzer.
+  void setMaxStepFrames(int64_t frames) { maxStepFrames_ = frames; }
+  int64_t maxStepFrames() const { return maxStepFrames_; }
+
   app::Game& game() { return game_; }
   double dt() const { return dt_; }
   // Set by the "quit" command: the session ends after its answer.
@@ -122,6 +127,7 @@ class Driver {
   app::Game& game_;
   double dt_;
   bool quit_ = false;
+  int64_t maxStepFrames_ = 10'000'000;
   std::map<std::string, Command, std::less<>> commands_;
   std::map<std::string, CommandHandler, std::less<>> sdk_;
   std::shared_ptr<LogBuffer> log_;

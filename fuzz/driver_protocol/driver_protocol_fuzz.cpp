@@ -1,0 +1,76 @@
+// The automation driver's protocol: every line of the input is one request to a live game
+// (the repository's scenes, a temporary data folder). Each must give exactly one JSON object
+// answer with "ok", whatever the bytes.
+
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/driver/driver.h"
+#include "app/game_setup.h"
+#include "platform/engine/log.h"
+
+namespace {
+
+struct Harness {
+  std::filesystem::path dataDir;
+  std::unique_ptr<lr::app::Game> game;
+  std::unique_ptr<lr::driver::Driver> driver;
+
+  Harness() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "lr-fuzz-driver-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    dataDir = pattern;
+    lr::Log::setStderrEnabled(false);
+    lr::app::GameOptions options;
+    options.dataDir = dataDir;
+    options.seed = 1;
+    game = std::make_unique<lr::app::Game>(options);
+    driver = std::make_unique<lr::driver::Driver>(*game, 1.0 / 60.0);
+    // Long steps find nothing new and slow every other input down.
+    driver->setMaxStepFrames(200);
+    game->loadFirstScene();
+    game->tick(1.0 / 60.0);
+  }
+  ~Harness() {
+    driver.reset();
+    game.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+  }
+};
+
+Harness& harness() {
+  static Harness h;
+  return h;
+}
+
+void checkAnswer(const std::string& answer) {
+  const auto parsed = lr::driver::Json::parse(answer, nullptr, false);
+  if (!parsed.is_object() || !parsed.contains("ok") || !parsed["ok"].is_boolean() ||
+      answer.find('\n') != std::string::npos) {
+    std::fprintf(stderr, "bad answer: %s\n", answer.c_str());
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Harness& h = harness();
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  while (!input.empty()) {
+    const size_t nl = input.find('\n');
+    checkAnswer(h.driver->handleLine(input.substr(0, nl)));
+    if (nl == std::string_view::npos) break;
+    input.remove_prefix(nl + 1);
+  }
+  return 0;
+}
