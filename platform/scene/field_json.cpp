@@ -12,21 +12,21 @@ namespace lr::fields {
 
 namespace {
 
-bool finiteNumber(const Json& v, double& out) {
-  if (!v.is_number()) return false;
-  out = v.get<double>();
+bool finiteNumber(const JsonNode& v, double& out) {
+  if (!v.isNumber()) return false;
+  out = v.number();
   return std::isfinite(out);
 }
 
-bool readInt(const Json& v, int& out) {
-  if (v.is_number_unsigned()) {
-    const uint64_t u = v.get<uint64_t>();
+bool readInt(const JsonNode& v, int& out) {
+  if (v.isUnsigned()) {
+    const uint64_t u = v.uint64();
     if (u > static_cast<uint64_t>(std::numeric_limits<int>::max())) return false;
     out = static_cast<int>(u);
     return true;
   }
-  if (v.is_number_integer()) {
-    const int64_t i = v.get<int64_t>();
+  if (v.isInteger()) {
+    const int64_t i = v.int64();
     if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return false;
     out = static_cast<int>(i);
     return true;
@@ -41,11 +41,12 @@ bool readInt(const Json& v, int& out) {
   return false;
 }
 
-bool readFloats(const Json& v, float* out, size_t n) {
-  if (!v.is_array() || v.size() != n) return false;
+bool readFloats(const JsonNode& v, float* out, size_t n) {
+  if (!v.isArray() || v.size() != n) return false;
   for (size_t i = 0; i < n; ++i) {
     double d;
-    if (!finiteNumber(v[i], d) || std::abs(d) > std::numeric_limits<float>::max()) return false;
+    if (!finiteNumber(v.items()[i], d) || std::abs(d) > std::numeric_limits<float>::max())
+      return false;
     out[i] = static_cast<float>(d);
   }
   return true;
@@ -58,9 +59,9 @@ int hexDigit(char c) {
   return -1;
 }
 
-bool readColor(const Json& v, Color& out) {
-  if (v.is_string()) {
-    const std::string& s = v.get_ref<const std::string&>();
+bool readColor(const JsonNode& v, Color& out) {
+  if (v.isString()) {
+    const std::string_view s = v.str();
     if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
     float c[4] = {1, 1, 1, 1};
     for (size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
@@ -79,75 +80,82 @@ bool readColor(const Json& v, Color& out) {
   return false;
 }
 
-void wrongType(LoadSink& sink, const std::string& field, const TypeDesc& type, const Json& v) {
+void wrongType(LoadSink& sink, const std::string& field, const TypeDesc& type, const JsonNode& v) {
   sink.report(field, "wrong type: expected " + kindName(type) + ", found " + describeJson(v));
 }
 
-void loadBinding(Binding& b, const Json& v, LoadSink& sink, const std::string& field) {
-  if (!v.is_object()) {
+std::string joined(std::string_view a, std::string_view b) {
+  std::string out;
+  out.reserve(a.size() + b.size());
+  out.append(a).append(b);
+  return out;
+}
+
+void loadBinding(Binding& b, const JsonNode& v, LoadSink& sink, const std::string& field) {
+  if (!v.isObject()) {
     sink.report(field, "wrong type: expected binding {\"target\", \"method\", \"arg\"}, found " +
                            describeJson(v));
     return;
   }
   Binding loaded;
   bool hasTarget = false;
-  for (const auto& [key, member] : v.items()) {
+  std::string argPath;
+  for (const JsonMember& m : v.members()) {
+    const std::string_view key = m.key;
+    const JsonNode& member = m.value;
     if (key == "target") {
-      if (member.is_string()) {
-        loaded.targetPath = member.get<std::string>();
+      if (member.isString()) {
+        loaded.targetPath = member.str();
         hasTarget = true;
-      } else if (!member.is_null()) {
+      } else if (!member.isNull()) {
         sink.report(field + ".target",
                     "wrong type: expected object path, found " + describeJson(member));
       }
     } else if (key == "method") {
-      if (member.is_string())
-        loaded.method = member.get<std::string>();
+      if (member.isString())
+        loaded.method = member.str();
       else
         sink.report(field + ".method",
                     "wrong type: expected string, found " + describeJson(member));
     } else if (key == "component") {
-      if (member.is_string())
-        loaded.component = member.get<std::string>();
+      if (member.isString())
+        loaded.component = member.str();
       else
         sink.report(field + ".component",
                     "wrong type: expected string, found " + describeJson(member));
     } else if (key == "arg") {
       int i;
       double d;
-      if (member.is_null()) {
-      } else if (member.is_number_integer() && readInt(member, i)) {
+      const JsonNode* object = member.size() == 1 ? member.find("object") : nullptr;
+      if (member.isNull()) {
+      } else if (member.isInteger() && readInt(member, i)) {
         loaded.arg = i;
       } else if (finiteNumber(member, d) && std::abs(d) <= std::numeric_limits<float>::max()) {
         loaded.arg = static_cast<float>(d);
-      } else if (member.is_string()) {
-        loaded.arg = member.get<std::string>();
-      } else if (member.is_object() && member.size() == 1 && member.contains("object") &&
-                 (member["object"].is_string() || member["object"].is_null())) {
+      } else if (member.isString()) {
+        loaded.arg = std::string(member.str());
+      } else if (object && (object->isString() || object->isNull())) {
         loaded.arg = Ref<GameObject>();
+        // Resolved with the target (see the Binding request).
+        if (object->isString()) argPath = object->str();
       } else {
         sink.report(field + ".arg",
                     "wrong type: expected int, float, string or {\"object\": path}, found " +
                         describeJson(member));
       }
     } else {
-      sink.report(field + "." + key, "unknown binding key");
+      sink.report(joined(field + ".", key), "unknown binding key");
     }
   }
   if (loaded.method.empty()) sink.report(field + ".method", "binding has no method");
   b = std::move(loaded);
-  // The object argument's path is resolved with the target (see the Binding request).
   RefRequest r;
   r.kind = RefRequest::Kind::Binding;
   r.slot = &b;
   r.path = hasTarget ? b.targetPath : std::string();
   r.componentType = b.component;
   r.field = field;
-  if (const auto it = v.find("arg");
-      it != v.end() && it->is_object() && std::holds_alternative<Ref<GameObject>>(b.arg)) {
-    const Json& p = (*it)["object"];
-    if (p.is_string()) r.argPath = p.get<std::string>();
-  }
+  if (std::holds_alternative<Ref<GameObject>>(b.arg)) r.argPath = std::move(argPath);
   sink.reference(std::move(r));  // also checks method and argument when there is no target
 }
 
@@ -190,6 +198,31 @@ std::string kindName(const TypeDesc& type) {
   return "value";
 }
 
+std::string describeJson(const JsonNode& v) {
+  switch (v.type()) {
+    case JsonNode::Type::Null:
+      return "null";
+    case JsonNode::Type::Boolean:
+      return v.boolean() ? "true" : "false";
+    case JsonNode::Type::String: {
+      std::string s(v.str());
+      if (s.size() > 40) s = s.substr(0, 40) + "...";
+      return "string \"" + s + "\"";
+    }
+    case JsonNode::Type::Integer:
+      return "number " + Json(v.int64()).dump();
+    case JsonNode::Type::Unsigned:
+      return "number " + Json(v.uint64()).dump();
+    case JsonNode::Type::Float:
+      return "number " + Json(v.number()).dump();
+    case JsonNode::Type::Array:
+      return "array of " + std::to_string(v.size());
+    case JsonNode::Type::Object:
+      return "object";
+  }
+  return "value";
+}
+
 std::string describeJson(const Json& v) {
   switch (v.type()) {
     case Json::value_t::null:
@@ -214,16 +247,16 @@ std::string describeJson(const Json& v) {
   }
 }
 
-void loadRecord(const RecordDesc& desc, void* owner, const Json& value, LoadSink& sink,
+void loadRecord(const RecordDesc& desc, void* owner, const JsonNode& value, LoadSink& sink,
                 const std::string& prefix) {
-  if (!value.is_object()) {
+  if (!value.isObject()) {
     sink.report(prefix.empty() ? std::string() : prefix.substr(0, prefix.size() - 1),
                 "wrong type: expected record " + desc.name + ", found " + describeJson(value));
     return;
   }
-  for (const auto& [key, member] : value.items()) {
-    const std::string field = prefix + key;
-    const FieldDesc* f = desc.find(key);
+  for (const JsonMember& m : value.members()) {
+    const std::string field = joined(prefix, m.key);
+    const FieldDesc* f = desc.find(m.key);
     if (!f) {
       sink.report(field, "unknown field");
       continue;
@@ -232,16 +265,28 @@ void loadRecord(const RecordDesc& desc, void* owner, const Json& value, LoadSink
       sink.report(field, "run-time state, not read from scene data");
       continue;
     }
-    loadValue(*f->type, f->access(owner), member, sink, field);
+    loadValue(*f->type, f->access(owner), m.value, sink, field);
   }
+}
+
+void loadRecord(const RecordDesc& desc, void* owner, const Json& value, LoadSink& sink,
+                const std::string& prefix) {
+  const JsonTree tree = treeOf(value);
+  loadRecord(desc, owner, tree.root(), sink, prefix);
 }
 
 void loadValue(const TypeDesc& type, void* slot, const Json& v, LoadSink& sink,
                const std::string& field) {
+  const JsonTree tree = treeOf(v);
+  loadValue(type, slot, tree.root(), sink, field);
+}
+
+void loadValue(const TypeDesc& type, void* slot, const JsonNode& v, LoadSink& sink,
+               const std::string& field) {
   switch (type.kind) {
     case FieldKind::Bool:
-      if (v.is_boolean())
-        *static_cast<bool*>(slot) = v.get<bool>();
+      if (v.isBool())
+        *static_cast<bool*>(slot) = v.boolean();
       else
         wrongType(sink, field, type, v);
       return;
@@ -270,18 +315,18 @@ void loadValue(const TypeDesc& type, void* slot, const Json& v, LoadSink& sink,
       return;
     }
     case FieldKind::String:
-      if (v.is_string())
-        *static_cast<std::string*>(slot) = v.get<std::string>();
+      if (v.isString())
+        static_cast<std::string*>(slot)->assign(v.str());
       else
         wrongType(sink, field, type, v);
       return;
     case FieldKind::Enum: {
       const EnumDesc& e = *type.enumDesc;
-      if (v.is_string()) {
-        if (const int* value = e.valueOf(v.get_ref<const std::string&>()))
+      if (v.isString()) {
+        if (const int* value = e.valueOf(v.str()))
           type.enumSet(slot, *value);
         else
-          sink.report(field, "bad enum name \"" + v.get<std::string>() + "\" for " + e.name);
+          sink.report(field, "bad enum name \"" + std::string(v.str()) + "\" for " + e.name);
         return;
       }
       int i;
@@ -335,49 +380,56 @@ void loadValue(const TypeDesc& type, void* slot, const Json& v, LoadSink& sink,
       return;
     }
     case FieldKind::ObjectRef:
-      if (v.is_null()) {
+      if (v.isNull()) {
         static_cast<Ref<GameObject>*>(slot)->reset();
-      } else if (v.is_string()) {
+      } else if (v.isString()) {
         sink.reference(
-            {RefRequest::Kind::Object, slot, &type, v.get<std::string>(), {}, field, {}});
+            {RefRequest::Kind::Object, slot, &type, std::string(v.str()), {}, field, {}});
       } else {
         wrongType(sink, field, type, v);
       }
       return;
-    case FieldKind::ComponentRef:
-      if (v.is_null()) {
+    case FieldKind::ComponentRef: {
+      if (v.isNull()) {
         type.setComponent(slot, nullptr);
-      } else if (v.is_string()) {
+        return;
+      }
+      if (v.isString()) {
         sink.reference(
-            {RefRequest::Kind::Component, slot, &type, v.get<std::string>(), {}, field, {}});
-      } else if (v.is_object() && v.contains("path") && v["path"].is_string() &&
-                 (!v.contains("type") || v["type"].is_string()) &&
-                 v.size() == (v.contains("type") ? 2u : 1u)) {
+            {RefRequest::Kind::Component, slot, &type, std::string(v.str()), {}, field, {}});
+        return;
+      }
+      const JsonNode* path = v.find("path");
+      const JsonNode* typeName = v.find("type");
+      if (path && path->isString() && (!typeName || typeName->isString()) &&
+          v.size() == (typeName ? 2u : 1u)) {
         sink.reference({RefRequest::Kind::Component,
                         slot,
                         &type,
-                        v["path"].get<std::string>(),
-                        v.value("type", std::string()),
+                        std::string(path->str()),
+                        typeName ? std::string(typeName->str()) : std::string(),
                         field,
                         {}});
       } else {
         wrongType(sink, field, type, v);
       }
       return;
+    }
     case FieldKind::Array: {
-      if (!v.is_array()) {
+      if (!v.isArray()) {
         wrongType(sink, field, type, v);
         return;
       }
+      const std::span<const JsonNode> items = v.items();
       type.arrayResize(slot, 0);  // elements start from their defaults
-      type.arrayResize(slot, v.size());
-      for (size_t i = 0; i < v.size(); ++i)
-        loadValue(*type.element, type.arrayAt(slot, i), v[i], sink,
+      type.arrayResize(slot, items.size());
+      for (size_t i = 0; i < items.size(); ++i)
+        loadValue(*type.element, type.arrayAt(slot, i), items[i], sink,
                   field + "[" + std::to_string(i) + "]");
       return;
     }
     case FieldKind::Record:
-      if (v.is_object())
+      if (v.isObject())
         loadRecord(*type.record, slot, v, sink, field + ".");
       else
         wrongType(sink, field, type, v);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/engine/type_info.h"
+#include "platform/scene/json_tree.h"
 
 namespace lr::fields {
 
@@ -45,6 +46,14 @@ void loadRecord(const RecordDesc& desc, void* owner, const Json& value, LoadSink
                 const std::string& prefix = {});
 void loadValue(const TypeDesc& type, void* slot, const Json& value, LoadSink& sink,
                const std::string& field);
+// The same over the compact tree the scene loader parses into (see json_tree.h); the
+// overloads above convert and call these.
+void loadRecord(const RecordDesc& desc, void* owner, const JsonNode& value, LoadSink& sink,
+                const std::string& prefix = {});
+void loadValue(const TypeDesc& type, void* slot, const JsonNode& value, LoadSink& sink,
+               const std::string& field);
+// A tree holding a copy of `value`.
+JsonTree treeOf(const Json& value);
 
 // Stored fields (and, with includeState, run-time state too) as a JSON object. References
 // are written as object paths.
@@ -55,5 +64,6 @@ Json dumpValue(const TypeDesc& type, const void* slot, bool includeState = false
 std::string kindName(const TypeDesc& type);
 // "string", "number 2.5", ... a short description of what was found.
 std::string describeJson(const Json& value);
+std::string describeJson(const JsonNode& value);
 
 }  // namespace lr::fields

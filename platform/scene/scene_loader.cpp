@@ -12,15 +12,18 @@
 namespace lr {
 
 using fields::Json;
+using fields::JsonMember;
+using fields::JsonNode;
 using fields::RefRequest;
 
 class SceneFile {
  public:
   std::string label;
-  Json root;
+  fields::JsonTree tree;
+  const JsonNode& root() const { return tree.root(); }
   bool isTemplateFile = false;
-  std::string templateFileName;                           // shared template files
-  std::unordered_map<std::string, const Json*> embedded;  // "templates" of a scene file
+  std::string templateFileName;                               // shared template files
+  std::unordered_map<std::string, const JsonNode*> embedded;  // "templates" of a scene file
 };
 
 std::string SceneReport::text() const {
@@ -63,15 +66,14 @@ std::string parseMessage(const std::string& what) {
 }
 
 // Placements of shared templates anywhere in a node tree.
-void collectTemplateNames(const Json& node, std::vector<std::string>& out, int depth = 0) {
-  if (depth > kMaxDepth || !node.is_object()) return;
-  if (auto t = node.find("template"); t != node.end() && t->is_string())
-    out.push_back(t->get<std::string>());
+void collectTemplateNames(const JsonNode& node, std::vector<std::string>& out, int depth = 0) {
+  if (depth > kMaxDepth || !node.isObject()) return;
+  if (const JsonNode* t = node.find("template"); t && t->isString()) out.emplace_back(t->str());
   for (const char* key : {"children", "objects"})
-    if (auto c = node.find(key); c != node.end() && c->is_array())
-      for (const Json& child : *c) collectTemplateNames(child, out, depth + 1);
-  if (auto t = node.find("templates"); t != node.end() && t->is_object())
-    for (const auto& [name, tnode] : t->items()) collectTemplateNames(tnode, out, depth + 1);
+    if (const JsonNode* c = node.find(key); c && c->isArray())
+      for (const JsonNode& child : c->items()) collectTemplateNames(child, out, depth + 1);
+  if (const JsonNode* t = node.find("templates"); t && t->isObject())
+    for (const JsonMember& m : t->members()) collectTemplateNames(m.value, out, depth + 1);
 }
 
 bool validTemplateName(std::string_view name) {
@@ -114,23 +116,24 @@ class SceneBuilder {
   std::vector<GameObject*> buildScene(const SceneFile& file) {
     std::vector<GameObject*> roots;
     Origin origin{&file, {}, nullptr};
-    const Json& root = file.root;
-    if (!root.is_object()) {
+    const JsonNode& root = file.root();
+    if (!root.isObject()) {
       report(origin, nullptr, {}, {}, "a scene file holds one JSON object");
       return roots;
     }
-    for (const auto& [key, value] : root.items()) {
+    for (const auto& [key, value] : root.members()) {
       if (key == "objects") {
-        if (!value.is_array()) {
+        if (!value.isArray()) {
           report(origin, nullptr, {}, {}, "\"objects\" must be an array");
           continue;
         }
-        for (const Json& node : value)
+        roots.reserve(value.size());
+        for (const JsonNode& node : value.items())
           if (GameObject* o = buildNode(node, nullptr, origin, nullptr, 0)) roots.push_back(o);
       } else if (key == "templates") {
-        if (!value.is_object()) report(origin, nullptr, {}, {}, "\"templates\" must be an object");
+        if (!value.isObject()) report(origin, nullptr, {}, {}, "\"templates\" must be an object");
       } else if (key != "name") {
-        report(origin, nullptr, {}, {}, "unknown key \"" + key + "\"");
+        report(origin, nullptr, {}, {}, unknownKey(key));
       }
     }
     resolve();
@@ -139,9 +142,9 @@ class SceneBuilder {
 
   // A template's instance (from code or the checker).
   GameObject* buildInstance(const std::string& name, const SceneFile* context, GameObject* parent) {
-    Json node = Json{{"template", name}};
+    const fields::JsonTree node = fields::treeOf(Json{{"template", name}});
     Origin origin{context, {}, nullptr};
-    GameObject* o = buildNode(node, parent, origin, nullptr, 0);
+    GameObject* o = buildNode(node.root(), parent, origin, nullptr, 0);
     resolve();
     return o;
   }
@@ -151,7 +154,7 @@ class SceneBuilder {
  private:
   struct InstanceCtx {
     GameObject* root = nullptr;
-    const Json* overrides = nullptr;
+    const JsonNode* overrides = nullptr;
     Origin origin;  // where the placement (and its overrides) was written
     std::set<std::pair<std::string, std::string>> used;
   };
@@ -165,6 +168,9 @@ class SceneBuilder {
   };
 
   // ---- reports ----
+  static std::string unknownKey(std::string_view key) {
+    return "unknown key \"" + std::string(key) + "\"";
+  }
   std::string reportPath(const Origin& origin, const GameObject* o) const {
     if (!o) return {};
     if (origin.templateName.empty() || !origin.scope) return o->path();
@@ -215,9 +221,9 @@ class SceneBuilder {
   };
 
   // ---- nodes ----
-  GameObject* buildNode(const Json& node, GameObject* parent, const Origin& origin,
+  GameObject* buildNode(const JsonNode& node, GameObject* parent, const Origin& origin,
                         InstanceCtx* becomingRoot, int depth) {
-    if (!node.is_object()) {
+    if (!node.isObject()) {
       report(origin, parent, {}, {},
              "an object entry must be a JSON object, found " + fields::describeJson(node));
       return nullptr;
@@ -230,9 +236,9 @@ class SceneBuilder {
     if (node.contains("template")) return buildPlacement(node, parent, origin, depth);
 
     std::string name = "GameObject";
-    if (auto n = node.find("name"); n != node.end()) {
-      if (n->is_string())
-        name = n->get<std::string>();
+    if (const JsonNode* n = node.find("name")) {
+      if (n->isString())
+        name = n->str();
       else
         report(origin, parent, {}, "name", "wrong type: expected string");
     } else if (becomingRoot && !origin.templateName.empty()) {
@@ -244,41 +250,48 @@ class SceneBuilder {
       becomingRoot->root = &o;
       here.scope = &o;
     }
-    for (const auto& [key, value] : node.items()) {
-      if (key == "name" || key == "children" || key == "components") continue;
-      if (!applyProperty(o, key, value, here))
-        report(here, &o, {}, {}, "unknown key \"" + key + "\"");
+    const JsonNode* components = nullptr;
+    const JsonNode* children = nullptr;
+    for (const auto& [key, value] : node.members()) {
+      if (key == "components") {
+        components = &value;
+      } else if (key == "children") {
+        children = &value;
+      } else if (key != "name" && !applyProperty(o, key, value, here)) {
+        report(here, &o, {}, {}, unknownKey(key));
+      }
     }
-    if (auto c = node.find("components"); c != node.end()) buildComponents(o, *c, here);
+    if (components) buildComponents(o, *components, here);
     applyObjectOverrides(o);
-    if (auto c = node.find("children"); c != node.end()) {
-      if (!c->is_array()) {
+    if (children) {
+      if (!children->isArray()) {
         report(here, &o, {}, {}, "\"children\" must be an array");
       } else {
-        for (const Json& child : *c) buildNode(child, &o, here, nullptr, depth + 1);
+        for (const JsonNode& child : children->items())
+          buildNode(child, &o, here, nullptr, depth + 1);
       }
     }
     return &o;
   }
 
   // tag, layer, active, transform. False for a key that is none of these.
-  bool applyProperty(GameObject& o, const std::string& key, const Json& value,
+  bool applyProperty(GameObject& o, std::string_view key, const JsonNode& value,
                      const Origin& origin) {
     if (key == "tag") {
-      if (value.is_string())
-        o.setTag(value.get<std::string>());
+      if (value.isString())
+        o.setTag(std::string(value.str()));
       else
         report(origin, &o, {}, "tag",
                "wrong type: expected string, found " + fields::describeJson(value));
     } else if (key == "layer") {
-      if (value.is_number_integer() && value.get<int64_t>() >= 0 && value.get<int64_t>() <= 31)
-        o.setLayer(static_cast<int>(value.get<int64_t>()));
+      if (value.isInteger() && value.int64() >= 0 && value.int64() <= 31)
+        o.setLayer(static_cast<int>(value.int64()));
       else
         report(origin, &o, {}, "layer",
                "expected a layer 0 to 31, found " + fields::describeJson(value));
     } else if (key == "active") {
-      if (value.is_boolean())
-        o.setActive(value.get<bool>());
+      if (value.isBool())
+        o.setActive(value.boolean());
       else
         report(origin, &o, {}, "active",
                "wrong type: expected bool, found " + fields::describeJson(value));
@@ -290,43 +303,45 @@ class SceneBuilder {
     return true;
   }
 
-  void applyTransform(GameObject& o, const Json& t, const Origin& origin) {
-    if (!t.is_object()) {
+  void applyTransform(GameObject& o, const JsonNode& t, const Origin& origin) {
+    if (!t.isObject()) {
       report(origin, &o, {}, "transform", "wrong type: expected object");
       return;
     }
+    static const std::string kPosition = "transform.position", kRotation = "transform.rotation",
+                             kScale = "transform.scale";
     FieldSink sink(*this, origin, &o, {}, nullptr);
-    for (const auto& [key, value] : t.items()) {
-      const std::string field = "transform." + key;
+    for (const auto& [key, value] : t.members()) {
       if (key == "position") {
         Vec3 p = o.transform().localPosition();
-        fields::loadValue(*typeDescOf<Vec3>(), &p, value, sink, field);
+        fields::loadValue(*typeDescOf<Vec3>(), &p, value, sink, kPosition);
         o.transform().setLocalPosition(p);
       } else if (key == "rotation") {
         Quat q = o.transform().localRotation();
-        fields::loadValue(*typeDescOf<Quat>(), &q, value, sink, field);
+        fields::loadValue(*typeDescOf<Quat>(), &q, value, sink, kRotation);
         o.transform().setLocalRotation(q);
       } else if (key == "scale") {
         Vec3 s = o.transform().localScale();
-        fields::loadValue(*typeDescOf<Vec3>(), &s, value, sink, field);
+        fields::loadValue(*typeDescOf<Vec3>(), &s, value, sink, kScale);
         o.transform().setLocalScale(s);
       } else {
-        report(origin, &o, {}, field, "unknown transform key");
+        report(origin, &o, {}, "transform." + std::string(key), "unknown transform key");
       }
     }
   }
 
-  void buildComponents(GameObject& o, const Json& list, const Origin& origin) {
-    if (!list.is_array()) {
+  void buildComponents(GameObject& o, const JsonNode& list, const Origin& origin) {
+    if (!list.isArray()) {
       report(origin, &o, {}, {}, "\"components\" must be an array");
       return;
     }
-    for (const Json& entry : list) {
-      if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
+    for (const JsonNode& entry : list.items()) {
+      const JsonNode* typeNode = entry.find("type");
+      if (!typeNode || !typeNode->isString()) {
         report(origin, &o, {}, {}, "a component entry is an object with a \"type\" string");
         continue;
       }
-      const std::string typeName = entry["type"].get<std::string>();
+      const std::string typeName(typeNode->str());
       const TypeInfo* type = loader_.registry().find(typeName);
       if (!type || !type->canCreate()) {
         report(origin, &o, typeName, {},
@@ -335,21 +350,21 @@ class SceneBuilder {
       }
       Component& c = type->addTo(o);
       // Overrides of enclosing placements, innermost first, patch the template's fields.
-      const Json* fieldsJson = nullptr;
-      Json merged;
+      const JsonNode* fieldsJson = entry.find("fields");
+      JsonNode merged;
       bool patched = false;
       const Origin* fieldOrigin = &origin;
-      if (auto f = entry.find("fields"); f != entry.end()) fieldsJson = &*f;
       for (auto it = instances_.rbegin(); it != instances_.rend(); ++it) {
         InstanceCtx& ctx = **it;
-        const Json* patch = overrideFor(ctx, o, typeName);
+        const JsonNode* patch = overrideFor(ctx, o, typeName);
         if (!patch) continue;
         if (!patched) {
-          merged = fieldsJson && fieldsJson->is_object() ? *fieldsJson : Json::object();
+          merged =
+              fieldsJson && fieldsJson->isObject() ? *fieldsJson : JsonNode::makeObject(nullptr, 0);
           patched = true;
         }
-        if (patch->is_object())
-          merged.merge_patch(*patch);
+        if (patch->isObject())
+          merged = scratch_.mergePatch(merged, *patch);
         else
           report(ctx.origin, &o, typeName, {}, "an override is an object of fields");
         fieldOrigin = &ctx.origin;
@@ -360,62 +375,62 @@ class SceneBuilder {
           patched ? Origin{fieldOrigin->file, fieldOrigin->templateName, origin.scope} : origin, &o,
           typeName, type);
       if (fieldsJson) {
-        if (fieldsJson->is_object())
+        if (fieldsJson->isObject())
           fields::loadRecord(type->fields(), type->self(c), *fieldsJson, sink);
         else
           report(origin, &o, typeName, {}, "\"fields\" must be an object");
       }
-      for (const auto& [key, value] : entry.items()) {
+      for (const auto& [key, value] : entry.members()) {
         if (key == "type" || key == "fields") continue;
         if (key == "enabled") {
-          if (value.is_boolean())
-            c.setEnabled(value.get<bool>());
+          if (value.isBool())
+            c.setEnabled(value.boolean());
           else
             report(origin, &o, typeName, "enabled", "wrong type: expected bool");
         } else {
-          report(origin, &o, typeName, {}, "unknown component key \"" + key + "\"");
+          report(origin, &o, typeName, {}, "unknown component key \"" + std::string(key) + "\"");
         }
       }
     }
   }
 
   // The override entry of `ctx` for object `o` and key `key` (a component type or "active").
-  const Json* overrideFor(InstanceCtx& ctx, const GameObject& o, const std::string& key) {
-    if (!ctx.overrides || !ctx.root || !ctx.overrides->is_object()) return nullptr;
+  const JsonNode* overrideFor(InstanceCtx& ctx, const GameObject& o, const std::string& key) {
+    if (!ctx.overrides || !ctx.root || !ctx.overrides->isObject()) return nullptr;
     if (&o != ctx.root && !o.isChildOf(*ctx.root)) return nullptr;
     const std::string rel = &o == ctx.root ? std::string() : relativePath(ctx.root, &o);
-    auto perObject = ctx.overrides->find(rel);
-    if (perObject == ctx.overrides->end() || !perObject->is_object()) return nullptr;
-    auto entry = perObject->find(key);
-    if (entry == perObject->end()) return nullptr;
+    const JsonNode* perObject = ctx.overrides->find(rel);
+    if (!perObject || !perObject->isObject()) return nullptr;
+    const JsonNode* entry = perObject->find(key);
+    if (!entry) return nullptr;
     ctx.used.insert({rel, key});
-    return &*entry;
+    return entry;
   }
 
   void applyObjectOverrides(GameObject& o) {
     for (auto it = instances_.rbegin(); it != instances_.rend(); ++it) {
       InstanceCtx& ctx = **it;
-      if (const Json* active = overrideFor(ctx, o, "active")) {
-        if (active->is_boolean())
-          o.setActive(active->get<bool>());
+      if (const JsonNode* active = overrideFor(ctx, o, "active")) {
+        if (active->isBool())
+          o.setActive(active->boolean());
         else
           report(ctx.origin, &o, {}, "active", "wrong type: expected bool");
       }
     }
   }
 
-  GameObject* buildPlacement(const Json& node, GameObject* parent, const Origin& origin,
+  GameObject* buildPlacement(const JsonNode& node, GameObject* parent, const Origin& origin,
                              int depth) {
-    const Json& t = node["template"];
-    if (!t.is_string()) {
+    const JsonNode& t = *node.find("template");
+    if (!t.isString()) {
       report(origin, parent, {}, "template", "wrong type: expected template name");
       return nullptr;
     }
-    const std::string name = t.get<std::string>();
+    const std::string name(t.str());
     std::string where = parent ? reportPath(origin, parent) + "/" : std::string();
-    const std::string placedName =
-        node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : name;
-    const Json* content = nullptr;
+    const JsonNode* placed = node.find("name");
+    const std::string placedName = placed && placed->isString() ? std::string(placed->str()) : name;
+    const JsonNode* content = nullptr;
     Origin inner;
     if (origin.file)
       if (auto e = origin.file->embedded.find(name); e != origin.file->embedded.end()) {
@@ -433,7 +448,7 @@ class SceneBuilder {
         reportAt(origin, where + placedName, {}, "template", why);
         return nullptr;
       }
-      content = &shared->file->root;
+      content = &shared->file->root();
       inner.file = shared->file.get();
     }
     if (std::find(templateStack_.begin(), templateStack_.end(), name) != templateStack_.end() ||
@@ -445,9 +460,9 @@ class SceneBuilder {
     inner.templateName = name;
     InstanceCtx ctx;
     ctx.origin = origin;
-    if (auto ov = node.find("overrides"); ov != node.end()) {
-      if (ov->is_object())
-        ctx.overrides = &*ov;
+    if (const JsonNode* ov = node.find("overrides")) {
+      if (ov->isObject())
+        ctx.overrides = ov;
       else
         reportAt(origin, where + placedName, {}, "overrides", "\"overrides\" must be an object");
     }
@@ -458,34 +473,36 @@ class SceneBuilder {
     templateStack_.pop_back();
     if (!o) return nullptr;
     // The placement's own settings, written in the placing file.
-    for (const auto& [key, value] : node.items()) {
+    for (const auto& [key, value] : node.members()) {
       if (key == "template" || key == "overrides") continue;
       if (key == "name") {
-        if (value.is_string())
-          o->setName(value.get<std::string>());
+        if (value.isString())
+          o->setName(std::string(value.str()));
         else
           report(origin, o, {}, "name", "wrong type: expected string");
       } else if (key == "components") {
         buildComponents(*o, value, origin);
       } else if (key == "children") {
-        if (!value.is_array()) {
+        if (!value.isArray()) {
           report(origin, o, {}, {}, "\"children\" must be an array");
         } else {
-          for (const Json& child : value) buildNode(child, o, origin, nullptr, depth + 1);
+          for (const JsonNode& child : value.items())
+            buildNode(child, o, origin, nullptr, depth + 1);
         }
       } else if (!applyProperty(*o, key, value, origin)) {
-        report(origin, o, {}, {}, "unknown key \"" + key + "\"");
+        report(origin, o, {}, {}, unknownKey(key));
       }
     }
     if (ctx.overrides)
-      for (const auto& [path, perObject] : ctx.overrides->items()) {
+      for (const auto& [pathView, perObject] : ctx.overrides->members()) {
+        const std::string path(pathView);
         const std::string at = o->path() + (path.empty() ? "" : "/" + path);
-        if (!perObject.is_object()) {
+        if (!perObject.isObject()) {
           reportAt(origin, at, {}, "overrides", "an override entry maps component types to fields");
           continue;
         }
-        for (const auto& [key, value] : perObject.items())
-          if (!ctx.used.count({path, key}))
+        for (const auto& [keyView, value] : perObject.members())
+          if (const std::string key(keyView); !ctx.used.count({path, key}))
             reportAt(origin, at, key == "active" ? std::string() : key, "overrides",
                      "override matches no " +
                          std::string(key == "active" ? "object" : "component") + " of template " +
@@ -691,6 +708,7 @@ class SceneBuilder {
   std::vector<Pending> pending_;
   std::vector<InstanceCtx*> instances_;
   std::vector<std::string> templateStack_;
+  fields::JsonTree scratch_;  // merged override fields
 };
 
 // ---- loader ---------------------------------------------------------------------------------
@@ -715,16 +733,15 @@ ParseResult SceneLoader::parse(std::string_view text, std::string label) const {
   ParseResult out;
   auto file = std::make_shared<SceneFile>();
   file->label = std::move(label);
-  try {
-    file->root = Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
-    out.error = file->label + ":" + lineColumn(text, e.byte) +
-                ": JSON syntax error: " + parseMessage(e.what()) + "; not loaded";
+  fields::JsonTree::ParseError error;
+  file->tree = fields::JsonTree::parse(text, &error);
+  if (!error.message.empty()) {
+    out.error = file->label + ":" + lineColumn(text, error.byte) +
+                ": JSON syntax error: " + parseMessage(error.message) + "; not loaded";
     return out;
   }
-  if (file->root.is_object())
-    if (auto t = file->root.find("templates"); t != file->root.end() && t->is_object())
-      for (const auto& [name, node] : t->items()) file->embedded.emplace(name, &node);
+  if (const JsonNode* t = file->root().find("templates"); t && t->isObject())
+    for (const auto& [name, node] : t->members()) file->embedded.emplace(name, &node);
   out.file = std::move(file);
   return out;
 }
@@ -758,7 +775,7 @@ const SceneLoader::CachedTemplate& SceneLoader::sharedTemplate(const std::string
 
 bool SceneLoader::loadTemplates(const SceneFile& file, std::string* error) {
   std::vector<std::string> names;
-  collectTemplateNames(file.root, names);
+  collectTemplateNames(file.root(), names);
   std::unordered_set<std::string> visited;
   while (!names.empty()) {
     std::string name = std::move(names.back());
@@ -770,7 +787,7 @@ bool SceneLoader::loadTemplates(const SceneFile& file, std::string* error) {
       if (error) *error = t.error;
       return false;
     }
-    if (t.file) collectTemplateNames(t.file->root, names);
+    if (t.file) collectTemplateNames(t.file->root(), names);
   }
   return true;
 }

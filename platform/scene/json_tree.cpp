@@ -1,0 +1,322 @@
+#include "platform/scene/json_tree.h"
+
+#include <algorithm>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+namespace lr::fields {
+
+double JsonNode::number() const {
+  switch (type_) {
+    case Type::Integer:
+      return static_cast<double>(int_);
+    case Type::Unsigned:
+      return static_cast<double>(uint_);
+    case Type::Float:
+      return float_;
+    default:
+      return 0;
+  }
+}
+
+int64_t JsonNode::int64() const {
+  switch (type_) {
+    case Type::Integer:
+      return int_;
+    case Type::Unsigned:
+      return static_cast<int64_t>(uint_);
+    case Type::Float:
+      return static_cast<int64_t>(float_);
+    default:
+      return 0;
+  }
+}
+
+uint64_t JsonNode::uint64() const {
+  switch (type_) {
+    case Type::Integer:
+      return static_cast<uint64_t>(int_);
+    case Type::Unsigned:
+      return uint_;
+    case Type::Float:
+      return static_cast<uint64_t>(float_);
+    default:
+      return 0;
+  }
+}
+
+const JsonNode* JsonNode::find(std::string_view key) const {
+  if (!isObject()) return nullptr;
+  // Members are sorted; scene objects have a handful, where a scan beats halving.
+  if (count_ <= 8) {
+    for (uint32_t i = 0; i < count_; ++i)
+      if (members_[i].key == key) return &members_[i].value;
+    return nullptr;
+  }
+  const JsonMember* end = members_ + count_;
+  const JsonMember* it = std::lower_bound(
+      members_, end, key, [](const JsonMember& m, std::string_view k) { return m.key < k; });
+  return it != end && it->key == key ? &it->value : nullptr;
+}
+
+JsonNode JsonNode::makeBool(bool b) {
+  JsonNode n;
+  n.type_ = Type::Boolean;
+  n.bool_ = b;
+  return n;
+}
+JsonNode JsonNode::makeInteger(int64_t i) {
+  JsonNode n;
+  n.type_ = Type::Integer;
+  n.int_ = i;
+  return n;
+}
+JsonNode JsonNode::makeUnsigned(uint64_t u) {
+  JsonNode n;
+  n.type_ = Type::Unsigned;
+  n.uint_ = u;
+  return n;
+}
+JsonNode JsonNode::makeFloat(double d) {
+  JsonNode n;
+  n.type_ = Type::Float;
+  n.float_ = d;
+  return n;
+}
+JsonNode JsonNode::makeString(const char* data, size_t size) {
+  JsonNode n;
+  n.type_ = Type::String;
+  n.count_ = static_cast<uint32_t>(size);
+  n.str_ = data;
+  return n;
+}
+JsonNode JsonNode::makeArray(const JsonNode* items, size_t count) {
+  JsonNode n;
+  n.type_ = Type::Array;
+  n.count_ = static_cast<uint32_t>(count);
+  n.items_ = items;
+  return n;
+}
+JsonNode JsonNode::makeObject(const JsonMember* members, size_t count) {
+  JsonNode n;
+  n.type_ = Type::Object;
+  n.count_ = static_cast<uint32_t>(count);
+  n.members_ = members;
+  return n;
+}
+
+JsonTree::JsonTree() = default;
+JsonTree::~JsonTree() = default;
+JsonTree::JsonTree(JsonTree&&) noexcept = default;
+JsonTree& JsonTree::operator=(JsonTree&&) noexcept = default;
+
+void* JsonTree::allocate(size_t bytes) {
+  constexpr size_t kAlign = alignof(std::max_align_t);
+  bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
+  if (bytes > left_) {
+    const size_t size = std::max(bytes, blockSize_);
+    blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+    next_ = blocks_.back().get();
+    left_ = size;
+    blockSize_ = std::min<size_t>(blockSize_ * 2, 16u << 20);
+  }
+  void* p = next_;
+  next_ += bytes;
+  left_ -= bytes;
+  return p;
+}
+
+std::string_view JsonTree::copyString(std::string_view s) {
+  if (s.empty()) return {};
+  char* p = static_cast<char*>(allocate(s.size()));
+  std::memcpy(p, s.data(), s.size());
+  return {p, s.size()};
+}
+
+JsonNode JsonTree::mergePatch(const JsonNode& target, const JsonNode& patch) {
+  if (!patch.isObject()) return patch;
+  const std::span<const JsonMember> base = target.members();
+  const std::span<const JsonMember> add = patch.members();
+  auto* out = static_cast<JsonMember*>(allocate((base.size() + add.size()) * sizeof(JsonMember)));
+  size_t n = 0, i = 0, j = 0;
+  // Both member lists are sorted and unique: merge them in order.
+  while (i < base.size() || j < add.size()) {
+    if (j == add.size() || (i < base.size() && base[i].key < add[j].key)) {
+      new (out + n++) JsonMember(base[i++]);
+      continue;
+    }
+    const bool both = i < base.size() && base[i].key == add[j].key;
+    const JsonNode& old = both ? base[i].value : JsonNode();
+    if (!add[j].value.isNull())
+      new (out + n++) JsonMember{add[j].key, mergePatch(old, add[j].value)};
+    if (both) ++i;
+    ++j;
+  }
+  return JsonNode::makeObject(out, n);
+}
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Builds the tree from nlohmann's SAX events. Values of open containers wait on one scratch
+// stack and move into the tree's storage, contiguous, when their container closes.
+class TreeBuilder final : public nlohmann::json_sax<Json> {
+ public:
+  TreeBuilder(JsonTree& tree, JsonTree::ParseError* error) : tree_(tree), error_(error) {}
+
+  bool null() override { return value(JsonNode::null()); }
+  bool boolean(bool b) override { return value(JsonNode::makeBool(b)); }
+  bool number_integer(number_integer_t i) override { return value(JsonNode::makeInteger(i)); }
+  bool number_unsigned(number_unsigned_t u) override { return value(JsonNode::makeUnsigned(u)); }
+  bool number_float(number_float_t d, const string_t&) override {
+    return value(JsonNode::makeFloat(d));
+  }
+  bool string(string_t& s) override { return stringView(s); }
+  bool binary(binary_t&) override { return false; }  // not produced by JSON text
+  bool key(string_t& k) override { return keyView(k); }
+  bool start_object(std::size_t) override { return open(true); }
+  bool start_array(std::size_t) override { return open(false); }
+  bool end_object() override { return close(); }
+  bool end_array() override { return close(); }
+  bool parse_error(std::size_t position, const std::string&,
+                   const nlohmann::detail::exception& ex) override {
+    if (error_) *error_ = {position, ex.what()};
+    return false;
+  }
+
+  bool stringView(std::string_view s) {
+    const std::string_view copy = tree_.copyString(s);
+    return value(JsonNode::makeString(copy.data(), copy.size()));
+  }
+  bool keyView(std::string_view k) {
+    key_ = tree_.copyString(k);
+    return true;
+  }
+
+  struct Frame {
+    size_t start;
+    std::string_view key;  // of this container in its parent object
+    bool object;
+  };
+
+  bool value(const JsonNode& node) {
+    if (frames_.empty())
+      tree_.setRoot(node);
+    else
+      scratch_.push_back({frames_.back().object ? key_ : std::string_view(), node});
+    return true;
+  }
+  bool open(bool object) {
+    frames_.push_back(
+        {scratch_.size(), !frames_.empty() && frames_.back().object ? key_ : "", object});
+    return true;
+  }
+  bool close() {
+    const Frame frame = frames_.back();
+    frames_.pop_back();
+    JsonMember* first = scratch_.data() + frame.start;
+    size_t count = scratch_.size() - frame.start;
+    JsonNode node;
+    if (frame.object) {
+      count = sortMembers(first, count);
+      auto* members = static_cast<JsonMember*>(tree_.allocate(count * sizeof(JsonMember)));
+      std::uninitialized_copy_n(first, count, members);
+      node = JsonNode::makeObject(members, count);
+    } else {
+      auto* items = static_cast<JsonNode*>(tree_.allocate(count * sizeof(JsonNode)));
+      for (size_t i = 0; i < count; ++i) new (items + i) JsonNode(first[i].value);
+      node = JsonNode::makeArray(items, count);
+    }
+    scratch_.resize(frame.start);
+    key_ = frame.key;
+    return value(node);
+  }
+  // Sorts by key, keeping the last of repeated keys (as nlohmann's objects); returns the count.
+  static size_t sortMembers(JsonMember* m, size_t n) {
+    auto less = [](const JsonMember& a, const JsonMember& b) { return a.key < b.key; };
+    if (n <= 16) {
+      for (size_t i = 1; i < n; ++i)
+        for (size_t j = i; j > 0 && less(m[j], m[j - 1]); --j) std::swap(m[j], m[j - 1]);
+    } else {
+      std::stable_sort(m, m + n, less);
+    }
+    size_t out = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (i + 1 < n && m[i + 1].key == m[i].key) continue;  // a later value wins
+      m[out++] = m[i];
+    }
+    return out;
+  }
+
+ private:
+  JsonTree& tree_;
+  JsonTree::ParseError* error_;
+  std::vector<Frame> frames_;
+  std::vector<JsonMember> scratch_;
+  std::string_view key_;
+};
+
+}  // namespace
+
+JsonTree JsonTree::parse(std::string_view text, ParseError* error) {
+  JsonTree tree;
+  // The tree takes about twice the text; fewer, larger blocks.
+  tree.blockSize_ = std::clamp<size_t>(text.size() * 2, 4096, 16u << 20);
+  TreeBuilder builder(tree, error);
+  if (!Json::sax_parse(text.data(), text.data() + text.size(), &builder)) return JsonTree();
+  return tree;
+}
+
+JsonTree treeOf(const Json& value) {
+  JsonTree tree;
+  TreeBuilder b(tree, nullptr);
+  // Walks with an explicit stack: values built by code may nest deeply too.
+  std::vector<std::pair<const Json*, Json::const_iterator>> open;
+  auto emit = [&](const Json& v) {
+    switch (v.type()) {
+      case Json::value_t::boolean:
+        b.boolean(v.get<bool>());
+        break;
+      case Json::value_t::number_integer:
+        b.number_integer(v.get<int64_t>());
+        break;
+      case Json::value_t::number_unsigned:
+        b.number_unsigned(v.get<uint64_t>());
+        break;
+      case Json::value_t::number_float:
+        b.value(JsonNode::makeFloat(v.get<double>()));
+        break;
+      case Json::value_t::string:
+        b.stringView(v.get_ref<const std::string&>());
+        break;
+      case Json::value_t::object:
+        b.start_object(v.size());
+        open.emplace_back(&v, v.begin());
+        break;
+      case Json::value_t::array:
+        b.start_array(v.size());
+        open.emplace_back(&v, v.begin());
+        break;
+      default:  // null, binary, discarded
+        b.null();
+        break;
+    }
+  };
+  emit(value);
+  while (!open.empty()) {
+    auto& [node, it] = open.back();
+    if (it == node->end()) {
+      node->is_object() ? b.end_object() : b.end_array();
+      open.pop_back();
+      continue;
+    }
+    const Json& v = *it;
+    if (node->is_object()) b.keyView(it.key());
+    ++it;
+    emit(v);  // may grow `open`: nothing from it is used after this
+  }
+  return tree;
+}
+
+}  // namespace lr::fields

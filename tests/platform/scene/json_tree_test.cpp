@@ -1,0 +1,131 @@
+// The compact tree the scene loader reads must see the same JSON as nlohmann's DOM: the same
+// values, members in the same (sorted) order, the last of repeated keys, and the same merge
+// patches for template overrides.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/scene/field_json.h"
+
+namespace lr::fields {
+namespace {
+
+using json = nlohmann::json;
+
+// Back to nlohmann, member by member in tree order, to compare with its own parse.
+json toJson(const JsonNode& n) {
+  switch (n.type()) {
+    case JsonNode::Type::Null:
+      return nullptr;
+    case JsonNode::Type::Boolean:
+      return n.boolean();
+    case JsonNode::Type::Integer:
+      return n.int64();
+    case JsonNode::Type::Unsigned:
+      return n.uint64();
+    case JsonNode::Type::Float:
+      return n.number();
+    case JsonNode::Type::String:
+      return std::string(n.str());
+    case JsonNode::Type::Array: {
+      json out = json::array();
+      for (const JsonNode& e : n.items()) out.push_back(toJson(e));
+      return out;
+    }
+    case JsonNode::Type::Object: {
+      json out = json::object();
+      for (const JsonMember& m : n.members()) out[std::string(m.key)] = toJson(m.value);
+      return out;
+    }
+  }
+  return nullptr;
+}
+
+std::vector<std::string> keys(const JsonNode& n) {
+  std::vector<std::string> out;
+  for (const JsonMember& m : n.members()) out.emplace_back(m.key);
+  return out;
+}
+
+TEST(JsonTreeTest, ParsesLikeNlohmann) {
+  const char* texts[] = {
+      "null",
+      "[true, false, 0, -7, 18446744073709551615, 2.5, -1e300, \"\", \"a\\u0000b\\n\"]",
+      R"({"b": 1, "a": {"z": [], "y": {}}, "c": [[1], [2, [3]]]})",
+      R"({"k": 1, "k": 2, "j": 0, "k": {"x": 3}})",  // the last "k" wins
+      R"({"q":1,"p":2,"o":3,"n":4,"m":5,"l":6,"k":7,"j":8,"i":9,"h":10,"g":11,"f":12,"e":13,
+          "d":14,"c":15,"b":16,"a":17,"a":18,"\u00e9":19,"A":20})",
+      "  [ {\"type\": \"X\", \"fields\": {\"Speed\": 90}} ]  ",
+  };
+  for (const char* text : texts) {
+    JsonTree::ParseError error;
+    const JsonTree tree = JsonTree::parse(text, &error);
+    EXPECT_TRUE(error.message.empty()) << text << ": " << error.message;
+    const json expected = json::parse(text);
+    EXPECT_EQ(toJson(tree.root()), expected) << text;
+    EXPECT_EQ(toJson(treeOf(expected).root()), expected) << text;
+    if (expected.is_object()) {
+      std::vector<std::string> want;
+      for (const auto& [k, v] : expected.items()) want.push_back(k);
+      EXPECT_EQ(keys(tree.root()), want) << text;
+      for (const auto& [k, v] : expected.items()) {
+        const JsonNode* found = tree.root().find(k);
+        ASSERT_NE(found, nullptr) << k;
+        EXPECT_EQ(toJson(*found), v) << k;
+      }
+      EXPECT_EQ(tree.root().find("absent"), nullptr);
+    }
+  }
+}
+
+TEST(JsonTreeTest, SyntaxErrorsGiveNlohmannsPositionAndAnEmptyTree) {
+  for (const char* text : {"{\"a\": 1,\n \"b\": }", "[1, 2", "{} x", "", "{\"a\" 1}"}) {
+    JsonTree::ParseError error;
+    const JsonTree tree = JsonTree::parse(text, &error);
+    EXPECT_TRUE(tree.root().isNull()) << text;
+    size_t byte = 0;
+    try {
+      const json parsed = json::parse(text);
+      ADD_FAILURE() << "nlohmann accepted " << parsed.dump();
+    } catch (const json::parse_error& e) {
+      byte = e.byte;
+      EXPECT_EQ(error.message, e.what()) << text;
+    }
+    EXPECT_EQ(error.byte, byte) << text;
+  }
+}
+
+TEST(JsonTreeTest, MergePatchMatchesNlohmann) {
+  struct Case {
+    const char* target;
+    const char* patch;
+  };
+  const Case cases[] = {
+      {R"({"a": 1, "b": 2})", R"({"b": 3, "c": 4})"},
+      {R"({"a": 1, "b": 2})", R"({"a": null})"},
+      {R"({"r": {"x": 1, "y": 2}, "s": [1, 2]})", R"({"r": {"y": null, "z": 3}, "s": [9]})"},
+      {R"({"a": 1})", R"({"n": {"deep": null, "kept": {"x": null}}})"},
+      {R"([1, 2])", R"({"a": 1})"},
+      {R"({"a": 1})", R"([1])"},
+      {R"({"a": 1})", R"({})"},
+  };
+  for (const Case& c : cases) {
+    const JsonTree target = JsonTree::parse(c.target, nullptr);
+    const JsonTree patch = JsonTree::parse(c.patch, nullptr);
+    JsonTree storage;
+    const JsonNode merged = storage.mergePatch(target.root(), patch.root());
+    json expected = json::parse(c.target);
+    expected.merge_patch(json::parse(c.patch));
+    EXPECT_EQ(toJson(merged), expected) << c.target << " + " << c.patch;
+    if (merged.isObject()) {
+      std::vector<std::string> want;
+      for (const auto& [k, v] : expected.items()) want.push_back(k);
+      EXPECT_EQ(keys(merged), want) << c.target << " + " << c.patch;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lr::fields
