@@ -39,6 +39,7 @@ desktop::DesktopOptions desktopOptions(const CliOptions& options) {
   d.fullscreen = options.fullscreen;
   if (options.screenshot) d.screenshot = *options.screenshot;
   d.seconds = options.secondsOrDefault();
+  d.timed = options.seconds.has_value();
   if (options.benchFrames) d.benchFrames = *options.benchFrames;
   d.dt = options.dt;
   return d;

@@ -218,8 +218,8 @@ int Desktop::run(DesktopGame& game, std::ostream& out) {
 
     if (app.quitRequested()) running = false;
     if (opt.benchFrames && frames >= *opt.benchFrames) running = false;
-    if (opt.screenshot && (world.time().time + 1e-9 >= gameStart + opt.seconds ||
-                           world.time().unscaledTime >= realLimit))
+    if ((opt.screenshot || opt.timed) && (world.time().time + 1e-9 >= gameStart + opt.seconds ||
+                                          world.time().unscaledTime >= realLimit))
       running = false;
 
     if (!virtualTime) {

@@ -29,6 +29,8 @@ struct DesktopOptions {
   // Run `seconds` of game time, write the last frame to this PNG and end.
   std::optional<std::filesystem::path> screenshot;
   double seconds = 5;
+  // A played run ends after `seconds` of game time too (otherwise it runs until quit).
+  bool timed = false;
   // Render this many frames as fast as possible and print the frame rate.
   std::optional<int64_t> benchFrames;
   // Screenshot and benchmark runs step game time by this much per frame (virtual time, as the
