@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/engine/log.h"
@@ -92,5 +93,37 @@ void BM_SceneParseOnly2000x4(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(loader.parse(text, "bench.json").file);
 }
 BENCHMARK(BM_SceneParseOnly2000x4)->Unit(benchmark::kMillisecond);
+
+// The floor under parsing: nlohmann's lexer and parser feeding SAX events to a handler that
+// keeps nothing.
+struct DiscardingSax : nlohmann::json_sax<nlohmann::json> {
+  size_t seen = 0;
+  bool null() override { return ++seen; }
+  bool boolean(bool) override { return ++seen; }
+  bool number_integer(number_integer_t) override { return ++seen; }
+  bool number_unsigned(number_unsigned_t) override { return ++seen; }
+  bool number_float(number_float_t, const string_t&) override { return ++seen; }
+  bool string(string_t&) override { return ++seen; }
+  bool binary(binary_t&) override { return ++seen; }
+  bool start_object(std::size_t) override { return ++seen; }
+  bool key(string_t&) override { return ++seen; }
+  bool end_object() override { return ++seen; }
+  bool start_array(std::size_t) override { return ++seen; }
+  bool end_array() override { return ++seen; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+};
+
+void BM_NlohmannSaxOnly2000x4(benchmark::State& state) {
+  const std::string text = generateScene();
+  for (auto _ : state) {
+    DiscardingSax sax;
+    if (!nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &sax))
+      state.SkipWithError("the generated scene does not parse");
+    benchmark::DoNotOptimize(sax.seen);
+  }
+}
+BENCHMARK(BM_NlohmannSaxOnly2000x4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
