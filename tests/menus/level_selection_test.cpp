@@ -364,12 +364,15 @@ TEST_F(LevelSelectionTest, LoadingSequenceHoldsTheOverlayTwoSecondsFirst) {
   s.LoadingSequence = true;
   tick();
   s.PlayLevel(1);
-  lr::VirtualClock clock(1.0 / 60.0);
-  world_.runFor(clock, 1.9);
-  EXPECT_EQ(s.async, nullptr);
-  EXPECT_TRUE(s.LoadingScreen->activeSelf());
-  world_.runFor(clock, 0.2);
+  const double chosenAt = world_.time().time;
+  // Frame by frame: once the load starts the scene switches a few frames later.
+  while (!s.async && world_.time().time - chosenAt < 3) {
+    EXPECT_TRUE(s.LoadingScreen->activeSelf());
+    tick();
+  }
   ASSERT_NE(s.async, nullptr);
+  EXPECT_GE(world_.time().time - chosenAt, 2.0 - 1e-9);  // sums of 1/60 steps
+  EXPECT_LT(world_.time().time - chosenAt, 2.0 + 2.0 / 60);
   EXPECT_EQ(s.async->sceneName(), "GamePlay");
 }
 
