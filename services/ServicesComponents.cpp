@@ -1,6 +1,7 @@
 #include "services/ServicesComponents.h"
 
 #include "core/LevelHooks.h"
+#include "core/StartupHooks.h"
 #include "platform/scene/component_registry.h"
 #include "services/AnalyticsEvents.h"
 #include "services/VantuAdsManager.h"
@@ -10,6 +11,9 @@ void registerServicesComponents(lr::ComponentRegistry& registry) {
   registry.add<AnalyticsEvents>();
   LevelHooks::showInterstitialAd = [] {
     if (VantuAdsManager* ads = VantuAdsManager::instance.get()) ads->showInterstitialAd();
+  };
+  StartupHooks::showBannerAd = [] {
+    if (VantuAdsManager* ads = VantuAdsManager::instance.get()) ads->showBannerAd();
   };
   LevelHooks::event = [](const std::string& SceneName, const std::string& Identifier,
                          const std::string& value) {
