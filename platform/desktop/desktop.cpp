@@ -32,11 +32,6 @@ namespace lr::desktop {
 
 namespace {
 
-bool offscreenRequested() {
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  return driver && std::strcmp(driver, "offscreen") == 0;
-}
-
 std::string noDisplayMessage() {
   const bool x = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
   const bool wayland = std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY");
@@ -116,8 +111,12 @@ std::unique_ptr<Desktop> Desktop::open(const DesktopOptions& options, std::strin
   impl->sdlStarted = true;
   // SDL falls back to its offscreen driver by itself when no display server answers: fine for
   // pictures and measurements, pointless for a player.
-  if (!videoDriverHasDisplay() && !offscreenRun && !offscreenRequested()) {
-    *why = noDisplayMessage();
+  if (!videoDriverHasDisplay() && !offscreenRun) {
+    *why = std::getenv("SDL_VIDEODRIVER")
+               ? std::string("no display: SDL_VIDEODRIVER=") + std::getenv("SDL_VIDEODRIVER") +
+                     " shows no window (only --screenshot and "
+                     "--bench-frames render there)"
+               : noDisplayMessage();
     return nullptr;
   }
   WindowRequest request;

@@ -53,8 +53,8 @@ struct DesktopGame {
 class Desktop {
  public:
   // Starts SDL, opens the window and its OpenGL 3.3 core context. nullptr with `*why` when
-  // there is no display (unless the run only makes a screenshot or a benchmark, which render
-  // offscreen) or no suitable OpenGL.
+  // there is no display a person can see (a screenshot or a benchmark run renders offscreen
+  // instead) or no suitable OpenGL.
   static std::unique_ptr<Desktop> open(const DesktopOptions& options, std::string* why);
   ~Desktop();
   Desktop(const Desktop&) = delete;

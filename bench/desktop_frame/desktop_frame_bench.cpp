@@ -1,0 +1,74 @@
+// Frames per second of the game's screens at 1280x720: game tick, 3D view, interface and the
+// buffer swap, through the same front end a player gets (GL through SDL; under the offscreen
+// driver that is Mesa's software rasteriser unless a GPU is reachable).
+//
+//   build/default/bench/desktop_frame/bench_desktop_frame
+//   taskset -c 0,1 build/default/bench/desktop_frame/bench_desktop_frame   # two cores
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "app/game_setup.h"
+#include "platform/desktop/desktop.h"
+#include "platform/engine/log.h"
+
+namespace {
+
+constexpr int64_t kFramesPerRun = 120;
+
+void BM_DesktopFrame(benchmark::State& state, const char* scene) {
+  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (!std::getenv("ALSOFT_DRIVERS")) setenv("ALSOFT_DRIVERS", "null", 1);
+  lr::Log::setMinimumStderrLevel(lr::LogLevel::Error);
+  const auto dir = std::filesystem::temp_directory_path() / "lr-bench-desktop";
+  lr::desktop::DesktopOptions options;
+  options.benchFrames = kFramesPerRun;
+  std::string why;
+  auto window = lr::desktop::Desktop::open(options, &why);
+  if (!window) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  lr::app::GameOptions gameOptions;
+  gameOptions.dataDir = dir;
+  gameOptions.headless = false;
+  gameOptions.audioOutput = &window->audio();
+  lr::app::Game game(gameOptions);
+  lr::desktop::DesktopGame frontEnd{game.world(),
+                                    game.app(),
+                                    game.input(),
+                                    [&] { return game.scenes().loadScene(scene); },
+                                    [&](double dt) { game.tick(dt); },
+                                    [&](lr::Vec2 size) { game.setScreenSize(size); }};
+  std::ostringstream out;
+  for (auto _ : state) {
+    if (window->run(frontEnd, out) != 0) {
+      state.SkipWithError("the scene does not run");
+      break;
+    }
+  }
+  if (game.world().activeScene().name() != scene) state.SkipWithError("scene not active");
+  // With real time (the rasteriser works on other threads), items per second is fps.
+  state.SetItemsProcessed(state.iterations() * kFramesPerRun);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+BENCHMARK_CAPTURE(BM_DesktopFrame, SplashScreen, "SplashScreen")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_DesktopFrame, LevelSelection, "LevelSelection")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_DesktopFrame, GamePlay, "GamePlay")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
+}  // namespace
