@@ -109,12 +109,16 @@ TEST(CommandLine, HeadlessRunsTheGivenGameTimeAndKeepsItsFilesInTheDataDir) {
   EXPECT_NE(log->find("Scene \"Lobby\" (build index 0) is active"), std::string::npos);
 }
 
-TEST(CommandLine, WithoutHeadlessItSaysSoAndRunsHeadless) {
+TEST(CommandLine, WithoutADisplayAPlainRunSaysSoAndRunsHeadless) {
   TempDir dir;
-  Finished r = runGame({"--seconds", "0.5", "--data-dir", dir.path().string()});
+  std::map<std::string, std::string> env = kTestAssets;
+  env["DISPLAY"] = "";
+  env["WAYLAND_DISPLAY"] = "";
+  env["SDL_VIDEODRIVER"] = "no-such-video-driver";
+  Finished r = runGame({"--seconds", "0.5", "--data-dir", dir.path().string()}, env);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("running headless"), std::string::npos) << r.err;
-  EXPECT_NE(r.out.find("headless run"), std::string::npos);
+  EXPECT_NE(r.out.find("headless run of 30 frames"), std::string::npos) << r.out;
 }
 
 TEST(Drive, AFlowThroughTheProtocol) {
