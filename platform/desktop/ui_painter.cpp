@@ -154,14 +154,8 @@ void UiPainter::dropUnusedTextures() {
 void UiPainter::paint(World& world, ImDrawList& list, ImFont* font, Vec2 screen,
                       const UiPointerRouter* pointer) {
   dropUnusedTextures();
-  std::vector<Canvas*> canvases;
-  for (Canvas* c : world.findObjectsOfType<Canvas>())
-    if (c->isActiveAndEnabled() &&
-        !(c->gameObject().parent() && canvasOf(*c->gameObject().parent())))
-      canvases.push_back(c);
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->SortOrder < b->SortOrder; });
-  for (Canvas* c : canvases) paintObject(c->gameObject(), list, font, screen, pointer);
+  for (Canvas* c : rootCanvasesInDrawOrder(world))
+    paintObject(c->gameObject(), list, font, screen, pointer);
 }
 
 void UiPainter::paintObject(GameObject& object, ImDrawList& list, ImFont* font, Vec2 screen,

@@ -9,6 +9,8 @@
 // Screen rectangles are in pixels, origin at the bottom-left, y up (like camera screen points).
 // An object without a RectTransform fills its parent's rectangle.
 
+#include <vector>
+
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 
@@ -86,6 +88,9 @@ class CanvasGroup : public Component {
 ScreenRect screenRect(const GameObject& object, Vec2 screenSize);
 // The nearest Canvas on the object or above it, or nullptr.
 Canvas* canvasOf(const GameObject& object);
+// The active top-level canvases (nested ones draw with the canvas above them), in draw order:
+// by SortOrder, then scene order.
+std::vector<Canvas*> rootCanvasesInDrawOrder(const World& world);
 
 // What the enabled canvas groups on the object and above it allow.
 bool groupsAllowInteraction(const GameObject& object);

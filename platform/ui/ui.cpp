@@ -67,6 +67,17 @@ ScreenRect RectTransform::layout(const ScreenRect& p, float scale) const {
 
 Canvas* canvasOf(const GameObject& object) { return object.getComponentInParent<Canvas>(); }
 
+std::vector<Canvas*> rootCanvasesInDrawOrder(const World& world) {
+  std::vector<Canvas*> canvases;
+  for (Canvas* c : world.findObjectsOfType<Canvas>())
+    if (c->isActiveAndEnabled() &&
+        !(c->gameObject().parent() && canvasOf(*c->gameObject().parent())))
+      canvases.push_back(c);
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->SortOrder < b->SortOrder; });
+  return canvases;
+}
+
 namespace {
 ScreenRect rectIn(const GameObject& o, const GameObject* root, const ScreenRect& screen,
                   float scale) {
@@ -249,16 +260,8 @@ void collectHits(GameObject& o, Vec2 point, Vec2 screen, Component*& top) {
 }  // namespace
 
 Component* raycastUi(World& world, Vec2 point, Vec2 screen) {
-  std::vector<Canvas*> canvases;
-  for (Canvas* c : world.findObjectsOfType<Canvas>())
-    // Nested canvases draw with the canvas above them.
-    if (c->isActiveAndEnabled() &&
-        !(c->gameObject().parent() && canvasOf(*c->gameObject().parent())))
-      canvases.push_back(c);
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->SortOrder < b->SortOrder; });
   Component* top = nullptr;
-  for (Canvas* c : canvases) collectHits(c->gameObject(), point, screen, top);
+  for (Canvas* c : rootCanvasesInDrawOrder(world)) collectHits(c->gameObject(), point, screen, top);
   return top;
 }
 
