@@ -121,6 +121,21 @@ TEST(CommandLine, WithoutADisplayAPlainRunSaysSoAndRunsHeadless) {
   EXPECT_NE(r.out.find("headless run of 30 frames"), std::string::npos) << r.out;
 }
 
+TEST(CommandLine, CheckScenesReportsEveryProblemAndFails) {
+  TempDir dir;
+  const auto scenes = dir / "assets" / "scenes";
+  std::filesystem::create_directories(scenes);
+  writeFileAtomic(scenes / "build_list.json", R"({"scenes": ["Good", "Bad", "Gone"]})");
+  writeFileAtomic(scenes / "Good.json", R"({"objects": [{"name": "A"}]})");
+  writeFileAtomic(scenes / "Bad.json",
+                  R"({"objects": [{"name": "B", "components": [{"type": "Nonesuch"}]}]})");
+  Finished r = runGame({"--check-scenes"}, {{"LONGROAD_ASSETS", (dir / "assets").string()}});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("Nonesuch"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Gone"), std::string::npos) << r.out;
+  EXPECT_EQ(runGame({"--check-scenes"}).code, 0) << "the e2e fixture scenes are clean";
+}
+
 TEST(Drive, AFlowThroughTheProtocol) {
   TempDir dir;
   Session s(dir, kTestAssets, {"--seed", "5", "--dt", "0.02"});
