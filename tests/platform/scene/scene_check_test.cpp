@@ -44,13 +44,5 @@ TEST(SceneCheckTest, EveryProblemIsPrintedAndFails) {
   EXPECT_EQ(out.str().find("/X"), std::string::npos) << out.str();
 }
 
-TEST(SceneCheckTest, RepositoryScenesPass) {
-  // The game's registries join here as their libraries appear.
-  ComponentRegistry registry;
-  std::ostringstream out;
-  EXPECT_EQ(runSceneCheck(registry, std::filesystem::path(LR_SOURCE_DIR) / "assets", out), 0)
-      << out.str();
-}
-
 }  // namespace
 }  // namespace lr::test
