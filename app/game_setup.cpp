@@ -5,6 +5,8 @@
 #include "menus/register.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/resources.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/register.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/ui.h"
 #include "services/ServicesComponents.h"
@@ -25,6 +27,7 @@ AppConfig configFor(const GameOptions& options) {
 // The one list of component libraries. A library with scene components adds its
 // registerXxxComponents call here.
 void registerAllComponents(ComponentRegistry& registry) {
+  registerPhysicsComponents(registry);
   registerRenderComponents(registry);
   registerAudioComponents(registry);
   registerUiComponents(registry);
@@ -63,6 +66,7 @@ Game::~Game() = default;
 // The one place where per-frame services join the loop (physics, input, audio, UI). Each
 // registers itself with the world and is owned by systems_, which dies before the world.
 void Game::addSystems(AudioBackend* audioOutput) {
+  systems_.push_back(std::make_unique<PhysicsSystem>(world_));
   auto input = std::make_unique<Input>(world_);
   input_ = input.get();
   systems_.push_back(std::move(input));

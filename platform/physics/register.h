@@ -4,6 +4,7 @@
 
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/validate.h"
 #include "platform/scene/component_registry.h"
 
 namespace lr {
@@ -13,6 +14,7 @@ inline void registerPhysicsComponents(ComponentRegistry& registry) {
   registry.add<SphereCollider>();
   registry.add<CapsuleCollider>();
   registry.add<Rigidbody>();
+  registry.addValidator(validatePhysics);
 }
 
 }  // namespace lr

@@ -4,6 +4,7 @@
 // what a scene can contain never depends on static-initialisation order or on what the linker
 // kept.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,6 +13,12 @@
 #include "platform/engine/type_info.h"
 
 namespace lr {
+
+class GameObject;
+
+// An authoring check over a built (not awakened) object tree: one line per problem, naming
+// the object path and component. The scene checker runs every registered check.
+using SceneValidator = std::function<std::vector<std::string>(const GameObject& root)>;
 
 class ComponentRegistry {
  public:
@@ -28,7 +35,12 @@ class ComponentRegistry {
   // Registration order.
   const std::vector<const TypeInfo*>& all() const { return order_; }
 
+  // Checks a library adds with its components (e.g. a body without a collider).
+  void addValidator(SceneValidator validator) { validators_.push_back(std::move(validator)); }
+  const std::vector<SceneValidator>& validators() const { return validators_; }
+
  private:
+  std::vector<SceneValidator> validators_;
   std::unordered_map<std::string, const TypeInfo*> byName_;
   std::vector<const TypeInfo*> order_;
 };

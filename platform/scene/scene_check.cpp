@@ -24,6 +24,12 @@ int runSceneCheck(const ComponentRegistry& registry, const std::filesystem::path
     ++problems;
   };
 
+  auto validate = [&](const Scene& scene, const std::string& where) {
+    for (const SceneValidator& check : registry.validators())
+      for (GameObject* root : scene.roots())
+        for (const std::string& line : check(*root)) problem(where + line);
+  };
+
   BuildListSource list(loader);
   for (const std::string& p : list.problems()) problem(p);
   for (int i = 0; i < list.sceneCount(); ++i) {
@@ -46,6 +52,7 @@ int runSceneCheck(const ComponentRegistry& registry, const std::filesystem::path
     World world;
     for (const SceneReport& r : loader.build(parsed.file, world.activeScene(), world))
       problem(r.text());
+    validate(world.activeScene(), relative + ": ");
   }
 
   const auto templates = loader.sharedTemplateNames();
@@ -55,6 +62,7 @@ int runSceneCheck(const ComponentRegistry& registry, const std::filesystem::path
     auto reports = loader.checkTemplate(name, world.activeScene(), world, &error);
     if (!error.empty()) problem(error);
     for (const SceneReport& r : reports) problem(r.text());
+    validate(world.activeScene(), "templates/" + name + ".json: ");
   }
 
   out << "scene check: " << list.sceneCount() << " scenes, " << templates.size() << " templates, "

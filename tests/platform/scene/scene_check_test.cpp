@@ -44,5 +44,23 @@ TEST(SceneCheckTest, EveryProblemIsPrintedAndFails) {
   EXPECT_EQ(out.str().find("/X"), std::string::npos) << out.str();
 }
 
+TEST(SceneCheckTest, RegisteredValidatorsJudgeScenesAndTemplates) {
+  ScratchAssets assets;
+  assets.write("scenes/build_list.json", R"({"scenes": ["A"]})");
+  assets.write("scenes/A.json", R"({"objects": [{"name": "Bad"}, {"name": "Fine"}]})");
+  assets.write("templates/T.json", R"({"name": "Bad"})");
+  ComponentRegistry registry = testRegistry();
+  registry.addValidator([](const GameObject& root) {
+    return root.name() == "Bad" ? std::vector<std::string>{"Bad: judged"}
+                                : std::vector<std::string>{};
+  });
+  std::ostringstream out;
+  EXPECT_EQ(runSceneCheck(registry, assets.root(), out), 1);
+  EXPECT_EQ(out.str(),
+            "scenes/A.json: Bad: judged\n"
+            "templates/T.json: Bad: judged\n"
+            "scene check: 1 scenes, 1 templates, 2 problems\n");
+}
+
 }  // namespace
 }  // namespace lr::test
