@@ -4,6 +4,7 @@
 #include "gameplay/GameplayComponents.h"
 #include "menus/register.h"
 #include "platform/audio/audio_source.h"
+#include "platform/engine/random.h"
 #include "platform/engine/resources.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/register.h"
@@ -58,7 +59,10 @@ Game::Game(const GameOptions& options)
   source_ = std::make_unique<BuildListSource>(*loader_);
   sceneManager_ = std::make_unique<SceneManager>(world_, *source_);
   lastScene_ = &world_.activeScene();
-  if (seed_) Log::info("Random seed " + std::to_string(*seed_));
+  if (seed_) {
+    Random::seed(*seed_);
+    Log::info("Random seed " + std::to_string(*seed_));
+  }
 }
 
 Game::~Game() = default;
