@@ -1,7 +1,9 @@
 #include "platform/scene/field_json.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/engine/component.h"
@@ -442,6 +444,16 @@ void loadValue(const TypeDesc& type, void* slot, const JsonNode& v, LoadSink& si
 
 namespace {
 Json pathOrNull(const GameObject* o) { return o ? Json(o->path()) : Json(nullptr); }
+
+// A float as the shortest decimal that reads back as the same float: 0.6f dumps as 0.6, not
+// as the double 0.6000000238418579 it widens to.
+Json floatJson(float f) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, f);
+  if (r.ec != std::errc{}) return static_cast<double>(f);
+  *r.ptr = '\0';
+  return std::strtod(buf, nullptr);
+}
 }  // namespace
 
 Json dumpValue(const TypeDesc& type, const void* cslot, bool includeState) {
@@ -452,7 +464,7 @@ Json dumpValue(const TypeDesc& type, const void* cslot, bool includeState) {
     case FieldKind::Int:
       return *static_cast<const int*>(slot);
     case FieldKind::Float:
-      return *static_cast<const float*>(slot);
+      return floatJson(*static_cast<const float*>(slot));
     case FieldKind::Double:
       return *static_cast<const double*>(slot);
     case FieldKind::String:
@@ -464,19 +476,19 @@ Json dumpValue(const TypeDesc& type, const void* cslot, bool includeState) {
     }
     case FieldKind::Vec2: {
       const Vec2 v = *static_cast<const Vec2*>(slot);
-      return Json::array({v.x, v.y});
+      return Json::array({floatJson(v.x), floatJson(v.y)});
     }
     case FieldKind::Vec3: {
       const Vec3 v = *static_cast<const Vec3*>(slot);
-      return Json::array({v.x, v.y, v.z});
+      return Json::array({floatJson(v.x), floatJson(v.y), floatJson(v.z)});
     }
     case FieldKind::Quat: {
       const Quat q = *static_cast<const Quat*>(slot);
-      return Json::array({q.x, q.y, q.z, q.w});
+      return Json::array({floatJson(q.x), floatJson(q.y), floatJson(q.z), floatJson(q.w)});
     }
     case FieldKind::Color: {
       const Color c = *static_cast<const Color*>(slot);
-      return Json::array({c.r, c.g, c.b, c.a});
+      return Json::array({floatJson(c.r), floatJson(c.g), floatJson(c.b), floatJson(c.a)});
     }
     case FieldKind::ObjectRef:
       return pathOrNull(static_cast<const Ref<GameObject>*>(slot)->get());

@@ -420,5 +420,17 @@ TEST(FieldJsonTest, ValuesOfEveryKind) {
   }
 }
 
+TEST(FieldJsonTest, FloatsDumpAsTheShortestDecimalThatReadsBack) {
+  const std::pair<float, const char*> cases[] = {
+      {0.6f, "0.6"}, {1.5f, "1.5"}, {-0.1f, "-0.1"}, {3e-7f, "3e-07"}, {16777216.0f, "16777216.0"}};
+  for (auto [value, text] : cases) {
+    EXPECT_EQ(fields::dumpValue(*typeDescOf<float>(), &value).dump(), text) << value;
+    const float back = fields::dumpValue(*typeDescOf<float>(), &value).get<float>();
+    EXPECT_EQ(back, value);
+  }
+  const Vec3 v{0.1f, 0.2f, 0.3f};
+  EXPECT_EQ(fields::dumpValue(*typeDescOf<Vec3>(), &v).dump(), "[0.1,0.2,0.3]");
+}
+
 }  // namespace
 }  // namespace lr::test
