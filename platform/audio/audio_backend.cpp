@@ -6,34 +6,37 @@
 
 namespace lr {
 
+void RecordingAudioBackend::record(AudioEvent event) {
+  events_.push_back(std::move(event));
+  if (events_.size() > kMaxEvents) events_.pop_front();
+}
+
 void RecordingAudioBackend::start(uint64_t voice, const AudioClip& clip,
                                   const VoiceParams& params) {
-  events_.push_back({AudioEvent::Kind::Start, voice, clip.name(), params});
+  ++starts_[clip.name()];
+  live_.push_back(voice);
+  record({AudioEvent::Kind::Start, voice, clip.name(), params});
 }
 void RecordingAudioBackend::update(uint64_t voice, const VoiceParams& params) {
-  events_.push_back({AudioEvent::Kind::Update, voice, {}, params});
+  record({AudioEvent::Kind::Update, voice, {}, params});
 }
 void RecordingAudioBackend::stop(uint64_t voice) {
-  events_.push_back({AudioEvent::Kind::Stop, voice, {}, {}});
+  std::erase(live_, voice);
+  record({AudioEvent::Kind::Stop, voice, {}, {}});
 }
 void RecordingAudioBackend::setPaused(bool paused) {
   paused_ = paused;
-  events_.push_back({paused ? AudioEvent::Kind::Pause : AudioEvent::Kind::Resume, 0, {}, {}});
+  record({paused ? AudioEvent::Kind::Pause : AudioEvent::Kind::Resume, 0, {}, {}});
+}
+
+void RecordingAudioBackend::clear() {
+  events_.clear();
+  starts_.clear();
 }
 
 int RecordingAudioBackend::startsOf(const std::string& clipName) const {
-  return static_cast<int>(std::count_if(events_.begin(), events_.end(), [&](const AudioEvent& e) {
-    return e.kind == AudioEvent::Kind::Start && e.clip == clipName;
-  }));
-}
-
-std::vector<uint64_t> RecordingAudioBackend::liveVoices() const {
-  std::vector<uint64_t> live;
-  for (const AudioEvent& e : events_) {
-    if (e.kind == AudioEvent::Kind::Start) live.push_back(e.voice);
-    if (e.kind == AudioEvent::Kind::Stop) std::erase(live, e.voice);
-  }
-  return live;
+  auto it = starts_.find(clipName);
+  return it == starts_.end() ? 0 : it->second;
 }
 
 }  // namespace lr

@@ -1,10 +1,13 @@
 #pragma once
 // Where voices are heard. The audio system tells the backend when a voice starts, changes or
 // stops and when the listener pauses; the backend only renders. The recording backend keeps
-// every call for tests and headless runs.
+// the recent calls for tests and headless runs.
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -46,16 +49,24 @@ class RecordingAudioBackend final : public AudioBackend {
   void stop(uint64_t voice) override;
   void setPaused(bool paused) override;
 
-  const std::vector<AudioEvent>& events() const { return events_; }
-  void clear() { events_.clear(); }
-  // Voices started with this clip name.
+  // A long headless run must not grow without end: the oldest events go past this many.
+  static constexpr size_t kMaxEvents = 10'000;
+
+  // The most recent calls, oldest first.
+  const std::deque<AudioEvent>& events() const { return events_; }
+  // Forgets the events and the start counts; live voices stay live.
+  void clear();
+  // Voices started with this clip name (since the last clear).
   int startsOf(const std::string& clipName) const;
-  // Voices started and not yet stopped.
-  std::vector<uint64_t> liveVoices() const;
+  // Voices started and not yet stopped, in start order.
+  const std::vector<uint64_t>& liveVoices() const { return live_; }
   bool paused() const { return paused_; }
 
  private:
-  std::vector<AudioEvent> events_;
+  void record(AudioEvent event);
+  std::deque<AudioEvent> events_;
+  std::unordered_map<std::string, int> starts_;
+  std::vector<uint64_t> live_;
   bool paused_ = false;
 };
 

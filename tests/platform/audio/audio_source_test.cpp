@@ -177,5 +177,22 @@ TEST(AudioWithoutSystem, SourcesStaySilentWithoutFailing) {
   EXPECT_FALSE(s.isPlaying());
 }
 
+TEST(RecordingAudioBackendTest, KeepsRecentEventsButCountsEveryStart) {
+  RecordingAudioBackend backend;
+  auto clip = AudioClip::get("tone:440:0.1");
+  const int plays = static_cast<int>(RecordingAudioBackend::kMaxEvents);
+  for (int i = 0; i < plays; ++i) {
+    backend.start(static_cast<uint64_t>(i), *clip, {});
+    if (i % 2 == 0) backend.stop(static_cast<uint64_t>(i));
+  }
+  EXPECT_EQ(backend.events().size(), RecordingAudioBackend::kMaxEvents);
+  EXPECT_EQ(backend.events().back().kind, AudioEvent::Kind::Start);
+  EXPECT_EQ(backend.startsOf(clip->name()), plays);
+  EXPECT_EQ(backend.liveVoices().size(), static_cast<size_t>(plays / 2));
+  backend.clear();
+  EXPECT_EQ(backend.startsOf(clip->name()), 0);
+  EXPECT_EQ(backend.liveVoices().size(), static_cast<size_t>(plays / 2));
+}
+
 }  // namespace
 }  // namespace lr
