@@ -126,9 +126,11 @@ class SetSink final : public fields::LoadSink {
           }
           binding->arg = Ref<GameObject>(arg);
         }
-        if (binding->resolveComponent() == nullptr)
+        if (!binding->resolve())
           report(r.field,
-                 "no component of " + quote(r.path) + " has method " + quote(binding->method));
+                 (binding->onObject() ? std::string("GameObject has no method ")
+                                      : "no component of " + quote(r.path) + " has method ") +
+                     quote(binding->method));
         return;
       }
     }

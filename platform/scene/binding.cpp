@@ -5,14 +5,55 @@
 
 namespace lr {
 
-Component* Binding::resolveComponent() const {
+namespace {
+bool nonZero(const MethodArg& arg) {
+  if (auto* i = std::get_if<int>(&arg)) return *i != 0;
+  if (auto* f = std::get_if<float>(&arg)) return *f != 0.0f;
+  return false;
+}
+
+constexpr ObjectMethod kObjectMethods[] = {
+    // A slider's value arrives as a float: any non-zero value shows the object.
+    {"SetActive", ArgKind::Int,
+     [](GameObject& self, const MethodArg& arg) { self.setActive(nonZero(arg)); }},
+};
+}  // namespace
+
+std::span<const ObjectMethod> objectMethods() { return kObjectMethods; }
+
+const ObjectMethod* findObjectMethod(std::string_view name) {
+  for (const ObjectMethod& m : kObjectMethods)
+    if (m.name == name) return &m;
+  return nullptr;
+}
+
+ArgKind Binding::Resolved::arg() const {
+  if (objectMethod) return objectMethod->arg;
+  return method ? method->arg : ArgKind::None;
+}
+
+std::string Binding::Resolved::ownerName() const {
+  if (objectMethod) return std::string(kObjectMethodsName);
+  return component ? component->type().name() : std::string();
+}
+
+Binding::Resolved Binding::resolve() const {
+  Resolved r;
   GameObject* o = target.get();
-  if (!o) return nullptr;
+  if (!o) return r;
+  if (onObject()) {
+    r.objectMethod = findObjectMethod(method);
+    return r;
+  }
   for (Component* c : o->components()) {
     if (!component.empty() && c->type().name() != component) continue;
-    if (c->type().findMethod(method)) return c;
+    if (const MethodInfo* m = c->type().findMethod(method)) {
+      r.component = c;
+      r.method = m;
+      return r;
+    }
   }
-  return nullptr;
+  return r;
 }
 
 namespace {
@@ -39,19 +80,21 @@ bool Binding::call() const {
                (targetPath.empty() ? std::string("(none)") : targetPath) + " does not exist");
     return false;
   }
-  Component* c = resolveComponent();
-  if (!c) {
+  const Resolved r = resolve();
+  if (!r) {
     Log::error("Binding: " + o->path() + " has no " + (component.empty() ? "" : component + " ") +
                "method " + method);
     return false;
   }
-  const MethodInfo* m = c->type().findMethod(method);
-  if (!argFits(m->arg, arg)) {
-    Log::error("Binding: " + c->type().name() + "." + method + " on " + o->path() +
+  if (!argFits(r.arg(), arg)) {
+    Log::error("Binding: " + r.ownerName() + "." + method + " on " + o->path() +
                " cannot take the bound argument");
     return false;
   }
-  m->call(*c, arg);
+  if (r.objectMethod)
+    r.objectMethod->call(*o, arg);
+  else
+    r.method->call(*r.component, arg);
   return true;
 }
 

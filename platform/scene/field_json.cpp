@@ -130,6 +130,8 @@ void loadBinding(Binding& b, const JsonNode& v, LoadSink& sink, const std::strin
       double d;
       const JsonNode* object = member.size() == 1 ? member.find("object") : nullptr;
       if (member.isNull()) {
+      } else if (member.isBool()) {
+        loaded.arg = member.boolean() ? 1 : 0;  // bindable methods take no bool: carried as int
       } else if (member.isInteger() && readInt(member, i)) {
         loaded.arg = i;
       } else if (finiteNumber(member, d) && std::abs(d) <= std::numeric_limits<float>::max()) {
@@ -142,7 +144,8 @@ void loadBinding(Binding& b, const JsonNode& v, LoadSink& sink, const std::strin
         if (object->isString()) argPath = object->str();
       } else {
         sink.report(field + ".arg",
-                    "wrong type: expected int, float, string or {\"object\": path}, found " +
+                    "wrong type: expected int, float, string, true/false or {\"object\": path}, "
+                    "found " +
                         describeJson(member));
       }
     } else {

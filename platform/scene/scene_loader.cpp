@@ -43,6 +43,12 @@ SceneLoader* g_currentLoader = nullptr;
 constexpr int kMaxDepth = 200;  // object nesting, templates included
 constexpr size_t kMaxTemplateNesting = 16;
 
+std::string objectMethodNames() {
+  std::string out;
+  for (const ObjectMethod& m : objectMethods()) out.append(out.empty() ? "" : ", ").append(m.name);
+  return out;
+}
+
 std::string lineColumn(std::string_view text, size_t byte) {
   // nlohmann reports the 1-based index of the last byte it read.
   const size_t end = std::min(byte == 0 ? 0 : byte - 1, text.size());
@@ -612,14 +618,19 @@ class SceneBuilder {
     if (!o) return;
     b.target = Ref<GameObject>(o);
     if (b.method.empty()) return;  // already reported
-    Component* c = b.resolveComponent();
-    if (!c) {
-      reportRef(p, r.field + ".method",
-                "\"" + r.path + "\" has no " + (b.component.empty() ? "" : b.component + " ") +
-                    "component with method " + b.method);
+    const Binding::Resolved resolved = b.resolve();
+    if (!resolved) {
+      if (b.onObject())
+        reportRef(p, r.field + ".method",
+                  "GameObject has no method " + b.method +
+                      " (object methods: " + objectMethodNames() + ")");
+      else
+        reportRef(p, r.field + ".method",
+                  "\"" + r.path + "\" has no " + (b.component.empty() ? "" : b.component + " ") +
+                      "component with method " + b.method);
       return;
     }
-    const MethodInfo* m = c->type().findMethod(b.method);
+    const ArgKind wanted = resolved.arg();
     const bool hasArg = !std::holds_alternative<std::monostate>(b.arg);
     auto kindName = [](ArgKind k) {
       switch (k) {
@@ -637,7 +648,7 @@ class SceneBuilder {
       return "no";
     };
     bool fits = true;
-    switch (m->arg) {
+    switch (wanted) {
       case ArgKind::None:
         fits = !hasArg;
         break;
@@ -659,7 +670,7 @@ class SceneBuilder {
     }
     if (!fits)
       reportRef(p, r.field + ".arg",
-                c->type().name() + "." + b.method + " takes " + kindName(m->arg) + " argument");
+                resolved.ownerName() + "." + b.method + " takes " + kindName(wanted) + " argument");
   }
 
   // Follows `path` segment by segment from `level`; a segment naming two live siblings is
