@@ -1,10 +1,8 @@
 #include "menus/register.h"
 
-#include "menus/PanelSwitch.h"
 #include "menus/ZKR_LevelSelection.h"
 #include "platform/scene/component_registry.h"
 
 void registerMenusComponents(lr::ComponentRegistry& registry) {
   registry.add<ZKR_LevelSelection>();
-  registry.add<PanelSwitch>();
 }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/CoreComponents.h"
-#include "menus/register.h"
 #include "platform/render/render_components.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/controls.h"
@@ -23,7 +22,6 @@ class GamePlayScene : public LevelControllerTest {
     lr::registerAudioComponents(registry_);
     lr::registerUiComponents(registry_);
     registerCoreComponents(registry_);
-    registerMenusComponents(registry_);  // PanelSwitch, which the panel buttons use
   }
 
   // Loads the scene for `levelNo`; the controller has started when this returns.

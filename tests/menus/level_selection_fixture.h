@@ -12,7 +12,6 @@
 #include "core/GameManager.h"
 #include "core/SaveData.h"
 #include "core/ZKR_SaveLoad.h"
-#include "menus/PanelSwitch.h"
 #include "menus/ZKR_LevelSelection.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_source.h"

@@ -544,13 +544,25 @@ TEST_F(LevelSelectionTest, InstanceOutlivesTheScreenButReadsDead) {
 
 // ---- panels ------------------------------------------------------------------------------------
 
-TEST_F(LevelSelectionTest, PanelSwitchShowsAndHidesItsObject) {
+TEST_F(LevelSelectionTest, PanelButtonsShowAndHideThePanelObject) {
   ZKR_LevelSelection& s = buildScreen();
-  PanelSwitch& close = s.NoEnoughCoins->addComponent<PanelSwitch>();
+  auto bound = [&](const std::string& name, int active) -> lr::Button& {
+    lr::Button& b = world_.createObject(name, &s.gameObject()).addComponent<lr::Button>();
+    lr::Binding binding;
+    binding.target = s.NoEnoughCoins;
+    binding.targetPath = s.NoEnoughCoins->path();
+    binding.component = "GameObject";
+    binding.method = "SetActive";
+    binding.arg = active;
+    b.OnClick.push_back(binding);
+    return b;
+  };
+  lr::Button& open = bound("Open", 1);
+  lr::Button& close = bound("Close", 0);
   tick();
-  close.Show();
+  ASSERT_TRUE(open.click());
   EXPECT_TRUE(s.NoEnoughCoins->activeSelf());
-  close.Hide();
+  ASSERT_TRUE(close.click());
   EXPECT_FALSE(s.NoEnoughCoins->activeSelf());
 }
 
