@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "core/GameHooks.h"
 #include "core/GameManager.h"
-#include "core/LevelHooks.h"
 #include "core/SaveData.h"
 #include "core/ZKR_SaveLoad.h"
 #include "platform/audio/audio_source.h"
@@ -195,7 +195,7 @@ void ZKR_GameController::SpawnPlayer() {
     position = spawn->transform().position();
     rotation = spawn->transform().rotation();
   }
-  LevelHooks::ActivatePlayer(currentLevel - 1, position, rotation);
+  GameHooks::ActivatePlayer(currentLevel - 1, position, rotation);
 }
 
 void ZKR_GameController::LevelSpecificDecisions() {
@@ -403,7 +403,7 @@ void ZKR_GameController::CalculateRewardAmount(int index) {
   }
 }
 
-void ZKR_GameController::ShowAds() { LevelHooks::ShowInterstitialAd(); }
+void ZKR_GameController::ShowAds() { GameHooks::ShowInterstitialAd(); }
 
 void ZKR_GameController::TimeDelay() { world().setTimeScale(0); }
 
@@ -412,7 +412,7 @@ void ZKR_GameController::ReportLevelEvent(const char* kind, const char* value) c
   if (save == nullptr || save->ModeNo < 0 || save->ModeNo > 5) return;
   const std::string name = "Story" + std::to_string(save->ModeNo + 1) + "_level_" + kind + "_" +
                            std::to_string(currentLevel);
-  LevelHooks::Event(name, name, value);
+  GameHooks::Event(name, name, value);
 }
 
 // ---- buttons ---------------------------------------------------------------------------------

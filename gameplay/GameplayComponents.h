@@ -5,5 +5,5 @@ class ComponentRegistry;
 }
 
 // Registers the gameplay components and connects the level controller's player hook to
-// GameplayHandler::Instance (see core/LevelHooks.h).
+// GameplayHandler::Instance (see core/GameHooks.h).
 void registerGameplayComponents(lr::ComponentRegistry& registry);

@@ -1,7 +1,6 @@
 #include "services/ServicesComponents.h"
 
-#include "core/LevelHooks.h"
-#include "core/StartupHooks.h"
+#include "core/GameHooks.h"
 #include "platform/scene/component_registry.h"
 #include "services/AnalyticsEvents.h"
 #include "services/VantuAdsManager.h"
@@ -9,14 +8,14 @@
 void registerServicesComponents(lr::ComponentRegistry& registry) {
   registry.add<VantuAdsManager>();
   registry.add<AnalyticsEvents>();
-  LevelHooks::showInterstitialAd = [] {
+  GameHooks::showInterstitialAd = [] {
     if (VantuAdsManager* ads = VantuAdsManager::instance.get()) ads->showInterstitialAd();
   };
-  StartupHooks::showBannerAd = [] {
+  GameHooks::showBannerAd = [] {
     if (VantuAdsManager* ads = VantuAdsManager::instance.get()) ads->showBannerAd();
   };
-  LevelHooks::event = [](const std::string& SceneName, const std::string& Identifier,
-                         const std::string& value) {
+  GameHooks::event = [](const std::string& SceneName, const std::string& Identifier,
+                        const std::string& value) {
     AnalyticsEvents::Event(SceneName, Identifier, value);
   };
 }

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/GameHooks.h"
 #include "core/GameManager.h"
-#include "core/LevelHooks.h"
 #include "core/SaveData.h"
 #include "core/ZKR_GameController.h"
 #include "core/ZKR_SaveLoad.h"
@@ -82,22 +82,22 @@ class LevelControllerTest : public CoreTest {
         [this](const std::string& a, const std::string& b, const std::string& c) {
           events.push_back({a, b, c});
         });
-    auto realSpawn = LevelHooks::activatePlayer;
-    LevelHooks::activatePlayer = [this, realSpawn](int n, lr::Vec3 p, lr::Quat q) {
+    auto realSpawn = GameHooks::activatePlayer;
+    GameHooks::activatePlayer = [this, realSpawn](int n, lr::Vec3 p, lr::Quat q) {
       spawns.push_back({n, p, q});
       realSpawn(n, p, q);
     };
-    auto realAds = LevelHooks::showInterstitialAd;
-    LevelHooks::showInterstitialAd = [this, realAds] {
+    auto realAds = GameHooks::showInterstitialAd;
+    GameHooks::showInterstitialAd = [this, realAds] {
       ++interstitials;
       realAds();
     };
   }
   ~LevelControllerTest() override {
     AnalyticsEvents::attachSink(previousSink_);
-    LevelHooks::activatePlayer = nullptr;
-    LevelHooks::showInterstitialAd = nullptr;
-    LevelHooks::event = nullptr;
+    GameHooks::activatePlayer = nullptr;
+    GameHooks::showInterstitialAd = nullptr;
+    GameHooks::event = nullptr;
     lr::AudioListener::setPause(false);
   }
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "core/GameHooks.h"
 #include "core/GameManager.h"
 #include "core/SaveData.h"
 #include "core/ScreenFader.h"
 #include "core/Starter.h"
-#include "core/StartupHooks.h"
 #include "core/TestGamePlayScript.h"
 #include "core/ZKR_SplashScreen.h"
 #include "platform/audio/audio_source.h"
@@ -266,9 +266,9 @@ TEST_F(FaderTest, WithoutAnImageTheEndStillComes) {
 class LoaderComponentsTest : public CoreTest {
  protected:
   LoaderComponentsTest() {
-    StartupHooks::showBannerAd = [this] { ++banners_; };
+    GameHooks::showBannerAd = [this] { ++banners_; };
   }
-  ~LoaderComponentsTest() override { StartupHooks::showBannerAd = nullptr; }
+  ~LoaderComponentsTest() override { GameHooks::showBannerAd = nullptr; }
   kits_test::FakeSource source_{{"Start", "SampleScene", "Menu"}, 2};
   lr::SceneManager manager_{world_, source_};
   int banners_ = 0;
@@ -291,7 +291,7 @@ TEST_F(LoaderComponentsTest, StarterShowsTheBannerAndLoadsItsSceneAfter15Seconds
 }
 
 TEST_F(LoaderComponentsTest, StarterWithoutAnAdsManagerStillLoads) {
-  StartupHooks::showBannerAd = nullptr;
+  GameHooks::showBannerAd = nullptr;
   world_.createObject("Starter").addComponent<Starter>();
   for (int i = 0; i < 75; ++i) world_.tick(0.25);
   EXPECT_EQ(world_.activeScene().name(), "SampleScene");
