@@ -8,7 +8,7 @@ packages=(
   # toolchain
   cmake ninja-build g++ pkg-config clang-format git
   # window, input, gamepad; OpenGL 3.3 core through GLVND and EGL
-  libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri
+  libsdl2-dev libgl-dev libopengl-dev libegl-dev libgl1-mesa-dri
   # UI drawing, images
   libimgui-dev libstb-dev
   # physics, audio
