@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/audio/audio_source.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/world.h"
 
@@ -38,6 +39,20 @@ TEST(FocusPause, LeavesAScaleTheGameSetWhileUnfocused) {
   world.setTimeScale(2);  // e.g. a timed call of the game changed it
   focus.focusGained(world);
   EXPECT_EQ(world.timeScale(), 2);
+}
+
+TEST(FocusPause, SilencesTheGameWhileUnfocusedAndKeepsTheGamesOwnAudioPause) {
+  World world;
+  Settings settings = settingsIn("focus-audio.json");
+  for (bool pausedBefore : {false, true}) {
+    AudioListener::setPause(pausedBefore);
+    FocusPause focus;
+    focus.focusLost(world, &settings);
+    EXPECT_TRUE(AudioListener::pause());
+    focus.focusGained(world);
+    EXPECT_EQ(AudioListener::pause(), pausedBefore);
+  }
+  AudioListener::setPause(false);
 }
 
 TEST(FocusPause, TheSettingTurnsItOff) {
