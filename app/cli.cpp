@@ -90,6 +90,12 @@ const std::vector<Flag>& flags() {
          o.seed = seed;
          return std::string();
        }},
+      {"--scene", true,
+       [](CliOptions& o, std::string_view v) {
+         if (v.empty()) return std::string("--scene needs a scene name, got an empty text");
+         o.scene = std::string(v);
+         return std::string();
+       }},
       {"--window", true,
        [](CliOptions& o, std::string_view v) {
          const size_t x = v.find('x');
@@ -174,7 +180,8 @@ CliParse parseCommandLine(int argc, const char* const* argv) {
 std::string helpText() {
   return "Usage: longroad [options]\n"
          "\n"
-         "Longroad, a 3D mission game. Without a display build it runs headless.\n"
+         "Longroad, a 3D mission game. It opens a window where a display can be reached and\n"
+         "runs headless otherwise.\n"
          "\n"
          "Options:\n"
          "  -h, --help          show this text and exit\n"
@@ -185,13 +192,15 @@ std::string helpText() {
          "  --data-dir DIR      keep save data, settings, logs and caches under DIR instead of\n"
          "                      the XDG base directories\n"
          "  --seed N            seed everything random, so a run repeats exactly\n"
+         "  --scene NAME        start from this scene of the build list (default: its first)\n"
          "  --drive             headless automation: JSON commands on stdin, one JSON answer\n"
          "                      per line on stdout (see docs/automation.md)\n"
          "  --check-scenes      load every scene and template, report every authoring problem;\n"
          "                      exit 1 if there is any\n"
          "  --fullscreen        desktop: open the window full screen\n"
          "  --window WxH        desktop: window size in pixels, e.g. 1280x720\n"
-         "  --screenshot FILE   desktop: save the first rendered frame as FILE and exit\n"
+         "  --screenshot FILE   desktop: run --seconds S (default 5), save that frame as a PNG\n"
+         "                      FILE and exit (offscreen when there is no display)\n"
          "  --bench-frames N    desktop: render N frames as fast as possible, print timings, exit\n"
          "\n"
          "An unknown option or a bad value exits with code 2.\n";

@@ -26,6 +26,8 @@ struct CliOptions {
   std::optional<double> seconds;
   double dt = 1.0 / 60.0;
   std::optional<uint64_t> seed;
+  // Start from this scene of the build list instead of its first one.
+  std::optional<std::string> scene;
   // Desktop front end only; recognised now so scripts can rely on them.
   bool fullscreen = false;
   std::optional<WindowSize> window;

@@ -52,7 +52,8 @@ Game::Game(const GameOptions& options)
       fileSink_(makeFileSink(logFile_.string())),
       world_(&app_),
       assetsRoot_(options.assetsRoot.empty() ? Resources::assetsRoot() : options.assetsRoot),
-      seed_(options.seed) {
+      seed_(options.seed),
+      firstScene_(options.firstScene) {
   registerAllComponents(registry_);
   addSystems(options.audioOutput);
   loader_ = std::make_unique<SceneLoader>(registry_, Resources(assetsRoot_));
@@ -85,7 +86,7 @@ bool Game::loadFirstScene() {
                assetsRoot_.string() + "\")");
     return false;
   }
-  return sceneManager_->loadScene(0);
+  return firstScene_ ? sceneManager_->loadScene(*firstScene_) : sceneManager_->loadScene(0);
 }
 
 void Game::tick(double dt) {

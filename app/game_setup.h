@@ -30,6 +30,8 @@ struct GameOptions {
   std::filesystem::path assetsRoot;
   bool headless = true;
   std::optional<uint64_t> seed;
+  // The scene loadFirstScene() opens; unset: build index 0.
+  std::optional<std::string> firstScene;
   // Where sounds are played (the desktop's device); null: only recorded, see Game::audio().
   AudioBackend* audioOutput = nullptr;
 };
@@ -102,6 +104,7 @@ class Game {
   std::unique_ptr<BuildListSource> source_;
   std::unique_ptr<SceneManager> sceneManager_;
   std::optional<uint64_t> seed_;
+  std::optional<std::string> firstScene_;
   std::vector<SceneChanged> sceneChanged_;
   std::vector<std::string> visited_;
   // Compared only, never dereferenced: tells one scene instance from the next (a switch makes

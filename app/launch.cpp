@@ -97,6 +97,7 @@ int launch(int argc, const char* const* argv) {
   if (options.dataDir) gameOptions.dataDir = *options.dataDir;
   gameOptions.headless = true;
   gameOptions.seed = options.seed;
+  gameOptions.firstScene = options.scene;
   if (!options.headless && !options.drive) {
     if (auto code = runInWindow(options, gameOptions)) return *code;
     if (options.screenshot || options.benchFrames) return 1;

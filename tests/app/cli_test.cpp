@@ -48,6 +48,8 @@ TEST(Cli, GoodArgumentListsSetTheirOptions) {
       {{"--seed", "18446744073709551615"},
        [](const CliOptions& o) { EXPECT_EQ(o.seed.value_or(0), 18446744073709551615ull); }},
       {{"--seed", "0"}, [](const CliOptions& o) { EXPECT_EQ(o.seed.value_or(1), 0u); }},
+      {{"--scene", "GamePlay"},
+       [](const CliOptions& o) { EXPECT_EQ(o.scene.value_or(""), "GamePlay"); }},
       {{"--headless", "--drive"},
        [](const CliOptions& o) {
          EXPECT_TRUE(o.drive);
@@ -105,6 +107,8 @@ TEST(Cli, BadArgumentListsAreRefusedWithAMessageNamingTheProblem) {
       {{"--data-dir"}, "--data-dir needs a value"},
       {{"--data-dir="}, "--data-dir"},
       {{"--seed", "-3"}, "--seed"},
+      {{"--scene="}, "--scene"},
+      {{"--scene"}, "--scene needs a value"},
       {{"--seed", "18446744073709551616"}, "--seed"},
       {{"--seed", "12abc"}, "--seed"},
       {{"--window", "1280"}, "--window"},

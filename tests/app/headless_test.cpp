@@ -35,6 +35,21 @@ TEST(Headless, RunsTheFirstSceneForTheGivenGameTimeAndReportsTheScenes) {
   EXPECT_EQ(game->logFile().parent_path(), dir / "data-root" / "state");
 }
 
+TEST(Headless, StartsFromTheNamedSceneAndRefusesAnUnknownOne) {
+  test::TempDir dir;
+  test::writeTwoScenes(dir);
+  auto game = test::makeGame(dir, "Second");
+  std::ostringstream out;
+  EXPECT_EQ(runHeadless(*game, 0.1, 0.02, out), 0);
+  EXPECT_NE(out.str().find("scenes visited: Second"), std::string::npos) << out.str();
+
+  LogCapture log;
+  auto lost = test::makeGame(dir, "Nowhere");
+  std::ostringstream lostOut;
+  EXPECT_NE(runHeadless(*lost, 0.1, 0.02, lostOut), 0);
+  EXPECT_TRUE(log.contains(LogLevel::Error, "Nowhere")) << lostOut.str();
+}
+
 TEST(Headless, AnEmptyBuildListFailsWithAMessage) {
   test::TempDir dir;
   test::writeAsset(dir, "scenes/build_list.json", R"({"scenes": []})");

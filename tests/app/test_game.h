@@ -3,6 +3,7 @@
 // scenes use: tests of the runner and the driver start from here.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -66,11 +67,13 @@ inline void writeTwoScenes(const TempDir& dir) {
 }
 
 // A game over the test's assets and data folders, with Probe registered.
-inline std::unique_ptr<app::Game> makeGame(const TempDir& dir) {
+inline std::unique_ptr<app::Game> makeGame(const TempDir& dir,
+                                           std::optional<std::string> firstScene = {}) {
   app::GameOptions options;
   options.dataDir = dir / "data-root";
   options.assetsRoot = dir / "assets";
   options.seed = 7;
+  options.firstScene = std::move(firstScene);
   auto game = std::make_unique<app::Game>(options);
   game->registry().add<Probe>();
   return game;
