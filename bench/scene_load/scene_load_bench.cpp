@@ -54,19 +54,11 @@ std::string generateScene() {
   return s + "]}\n";
 }
 
-const lr::ComponentRegistry& registry() {
-  static const lr::ComponentRegistry r = [] {
-    lr::ComponentRegistry reg;
-    lr::test::registerTestComponents(reg);
-    return reg;
-  }();
-  return r;
-}
-
 void BM_SceneLoad2000x4(benchmark::State& state) {
   lr::Log::setStderrEnabled(false);
   const std::string text = generateScene();
-  lr::SceneLoader loader(registry(), lr::Resources(std::filesystem::temp_directory_path()));
+  lr::SceneLoader loader(lr::test::testRegistry(),
+                         lr::Resources(std::filesystem::temp_directory_path()));
   size_t reports = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -89,7 +81,8 @@ BENCHMARK(BM_SceneLoad2000x4)->Unit(benchmark::kMillisecond);
 
 void BM_SceneParseOnly2000x4(benchmark::State& state) {
   const std::string text = generateScene();
-  lr::SceneLoader loader(registry(), lr::Resources(std::filesystem::temp_directory_path()));
+  lr::SceneLoader loader(lr::test::testRegistry(),
+                         lr::Resources(std::filesystem::temp_directory_path()));
   for (auto _ : state) benchmark::DoNotOptimize(loader.parse(text, "bench.json").file);
 }
 BENCHMARK(BM_SceneParseOnly2000x4)->Unit(benchmark::kMillisecond);

@@ -9,19 +9,6 @@
 #include "platform/scene/scene_loader.h"
 #include "tests/platform/scene/test_components.h"
 
-namespace {
-
-const lr::ComponentRegistry& registry() {
-  static const lr::ComponentRegistry r = [] {
-    lr::ComponentRegistry reg;
-    lr::test::registerTestComponents(reg);
-    return reg;
-  }();
-  return r;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = [] {
     lr::Log::setStderrEnabled(false);
@@ -31,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   lr::World world;
   lr::SceneLoader loader(
-      registry(), lr::Resources(std::string(LR_SOURCE_DIR) + "/tests/platform/scene/data/good"));
+      lr::test::testRegistry(),
+      lr::Resources(std::string(LR_SOURCE_DIR) + "/tests/platform/scene/data/good"));
   loader.setLogReports(false);
   lr::ParseResult parsed = loader.parse(text, "fuzz.json");
   if (!parsed.file) return 0;

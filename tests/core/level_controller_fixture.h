@@ -29,6 +29,7 @@
 #include "services/AnalyticsEvents.h"
 #include "services/ServicesComponents.h"
 #include "tests/core/core_fixture.h"
+#include "tests/core/saved_record.h"
 
 namespace core_test {
 
@@ -221,15 +222,7 @@ class LevelControllerTest : public CoreTest {
   }
   int startsOf(const std::string& clip) const { return audio_.startsOf(clip); }
   SaveData& save() { return *SaveData::Instance; }
-  // What the save file holds now, read into a separate record (the live one stays).
-  SaveData savedRecord() {
-    std::unique_ptr<SaveData> live = std::move(SaveData::Instance);
-    SaveData::Instance = std::make_unique<SaveData>();
-    ZKR_SaveLoad::LoadProgress();
-    SaveData stored = *SaveData::Instance;
-    SaveData::Instance = std::move(live);
-    return stored;
-  }
+  SaveData savedRecord() { return test_support::savedRecord(); }
 
   lr::ComponentRegistry registry_;
   lr::RecordingAudioBackend audio_;

@@ -25,6 +25,7 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/ui.h"
 #include "services/AnalyticsEvents.h"
+#include "tests/core/saved_record.h"
 #include "tests/platform/engine/temp_dir.h"
 
 namespace menus_test {
@@ -193,15 +194,7 @@ class LevelSelectionTest : public ::testing::Test {
 
   bool sceneIs(const std::string& name) { return world_.find(name + "Root") != nullptr; }
 
-  // Reads the save file back into a record of its own (the live one is left alone).
-  SaveData savedRecord() {
-    std::unique_ptr<SaveData> live = std::move(SaveData::Instance);
-    SaveData::Instance = std::make_unique<SaveData>();
-    ZKR_SaveLoad::LoadProgress();
-    SaveData stored = *SaveData::Instance;
-    SaveData::Instance = std::move(live);
-    return stored;
-  }
+  SaveData savedRecord() { return test_support::savedRecord(); }
 
   lr::test::TempDir tmp_;
   lr::Application app_;

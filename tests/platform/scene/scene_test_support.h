@@ -1,6 +1,6 @@
 #pragma once
-// Shared set-up for the scene tests: a registry of the test components, the test assets
-// folder, and scratch asset folders in the temporary directory.
+// Shared set-up for the scene tests: the test assets folder and scratch asset folders in the
+// temporary directory (the registry of test components is in test_components.h).
 
 #include <gtest/gtest.h>
 
@@ -16,15 +16,6 @@ namespace lr::test {
 
 inline std::filesystem::path goodAssets() {
   return std::filesystem::path(LR_SOURCE_DIR) / "tests/platform/scene/data/good";
-}
-
-inline const ComponentRegistry& testRegistry() {
-  static const ComponentRegistry r = [] {
-    ComponentRegistry reg;
-    registerTestComponents(reg);
-    return reg;
-  }();
-  return r;
 }
 
 // An assets folder of its own, removed at the end of the test.

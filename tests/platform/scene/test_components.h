@@ -157,4 +157,14 @@ inline void registerTestComponents(ComponentRegistry& r) {
   r.add<Ticker>();
 }
 
+// One registry of the test components, shared by the tests, the benchmark and the fuzzer.
+inline const ComponentRegistry& testRegistry() {
+  static const ComponentRegistry r = [] {
+    ComponentRegistry reg;
+    registerTestComponents(reg);
+    return reg;
+  }();
+  return r;
+}
+
 }  // namespace lr::test
