@@ -144,7 +144,7 @@ TEST(Cli, HelpNamesEveryOption) {
   const std::string help = helpText();
   for (std::string_view flag :
        {"--help", "--version", "--headless", "--seconds", "--dt", "--data-dir", "--seed", "--drive",
-        "--check-scenes", "--fullscreen", "--window", "--screenshot", "--bench-frames"})
+        "--scene", "--check-scenes", "--fullscreen", "--window", "--screenshot", "--bench-frames"})
     EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 
