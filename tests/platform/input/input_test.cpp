@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/engine/world.h"
 
@@ -43,9 +47,34 @@ TEST(InputKeys, DownAndUpLastOneFrameHeldLastsUntilRelease) {
 }
 
 TEST(InputKeys, NamesRoundTrip) {
-  EXPECT_EQ(keyFromName("Escape"), Key::Escape);
-  EXPECT_EQ(keyFromName("LeftArrow"), Key::LeftArrow);
-  EXPECT_EQ(keyFromName("F12"), Key::F12);
+  // Each key's name is its own identifier: the name table is positional, so a slip in its
+  // order would hand a scene's "UpArrow" the down key.
+#define LR_KEY(k) std::pair<Key, std::string_view>(Key::k, #k)
+  // clang-format off
+  const std::pair<Key, std::string_view> keys[] = {
+      LR_KEY(Unknown), LR_KEY(A), LR_KEY(B), LR_KEY(C), LR_KEY(D), LR_KEY(E), LR_KEY(F), LR_KEY(G),
+      LR_KEY(H), LR_KEY(I), LR_KEY(J), LR_KEY(K), LR_KEY(L), LR_KEY(M), LR_KEY(N), LR_KEY(O),
+      LR_KEY(P), LR_KEY(Q), LR_KEY(R), LR_KEY(S), LR_KEY(T), LR_KEY(U), LR_KEY(V), LR_KEY(W),
+      LR_KEY(X), LR_KEY(Y), LR_KEY(Z), LR_KEY(Alpha0), LR_KEY(Alpha1), LR_KEY(Alpha2),
+      LR_KEY(Alpha3), LR_KEY(Alpha4), LR_KEY(Alpha5), LR_KEY(Alpha6), LR_KEY(Alpha7),
+      LR_KEY(Alpha8), LR_KEY(Alpha9), LR_KEY(Space), LR_KEY(Return), LR_KEY(Escape),
+      LR_KEY(Backspace), LR_KEY(Tab), LR_KEY(LeftArrow), LR_KEY(RightArrow), LR_KEY(UpArrow),
+      LR_KEY(DownArrow), LR_KEY(LeftShift), LR_KEY(RightShift), LR_KEY(LeftControl),
+      LR_KEY(RightControl), LR_KEY(LeftAlt), LR_KEY(RightAlt), LR_KEY(F1), LR_KEY(F2), LR_KEY(F3),
+      LR_KEY(F4), LR_KEY(F5), LR_KEY(F6), LR_KEY(F7), LR_KEY(F8), LR_KEY(F9), LR_KEY(F10),
+      LR_KEY(F11), LR_KEY(F12),
+  };
+  // clang-format on
+#undef LR_KEY
+  ASSERT_EQ(std::size(keys), static_cast<size_t>(Key::Count));
+  const EnumDesc& desc = describeEnum(static_cast<Key*>(nullptr));
+  for (const auto& [key, name] : keys) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(keyFromName(name), key);
+    const std::string* back = desc.nameOf(static_cast<int>(key));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(*back, name);
+  }
   EXPECT_EQ(keyFromName("NoSuchKey"), Key::Unknown);
 }
 
