@@ -133,18 +133,21 @@ TEST(ButtonClick, SceneBindingsRunBeforeCodeListenersEachInOrderAdded) {
 TEST(ButtonClick, ListenersChangingTheListDuringAPressAffectOnlyLaterPresses) {
   World world;
   Button& button = world.createObject("Button").addComponent<Button>();
-  int added = 0, first = 0;
+  int added = 0, first = 0, last = 0;
   button.addListener([&] {
     ++first;
     button.addListener([&] { ++added; });
   });
   button.addListener([&] { button.removeAllListeners(); });
+  button.addListener([&] { ++last; });
   button.click();
   EXPECT_EQ(first, 1);
   EXPECT_EQ(added, 0);
+  EXPECT_EQ(last, 1) << "removed during the press, but still part of it";
   button.click();  // everything was removed during the first press
   EXPECT_EQ(first, 1);
   EXPECT_EQ(added, 0);
+  EXPECT_EQ(last, 1);
 }
 
 TEST(ButtonClick, ABrokenBindingLogsAndTheRestStillRun) {
