@@ -30,6 +30,8 @@ TEST(TextureDecode, ReadsPngPixelsTopRowFirst) {
   EXPECT_EQ(tex->height(), 2);
   EXPECT_EQ(tex->pixels(), rgba);
   EXPECT_EQ(tex->pixel(0, 0), Color::red());
+  EXPECT_EQ(tex->pixel(0, 1), (Color{0, 0, 1, 1})) << "x across, y down";
+  EXPECT_EQ(tex->pixel(1, 1), (Color{1, 1, 1, 0}));
   EXPECT_EQ(tex->pixel(5, 0), Color::clear()) << "outside reads clear";
   EXPECT_FALSE(tex->placeholder());
 
