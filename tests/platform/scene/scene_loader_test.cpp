@@ -224,7 +224,8 @@ TEST_F(SceneLoaderTest, InstantiatedComponentsAreAwake) {
   EXPECT_EQ(counters().awakes, 1);
   world.tick(0.05);
   world.tick(0.1);
-  EXPECT_GE(counters().ticks, 1);
+  EXPECT_EQ(counters().ticks, 1) << "started once: one repeating call, due at 0.15 s";
+  EXPECT_EQ(counters().routineSteps, 1);
 }
 
 // ---- reports ----------------------------------------------------------------------------------
