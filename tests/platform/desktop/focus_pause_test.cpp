@@ -59,9 +59,11 @@ TEST(FocusPause, TheSettingTurnsItOff) {
   World world;
   Settings settings = settingsIn("focus-off.json");
   settings.setInt(FocusPause::kSettingKey, 0);
+  AudioListener::setPause(false);
   FocusPause focus;
   focus.focusLost(world, &settings);
   EXPECT_EQ(world.timeScale(), 1);
+  EXPECT_FALSE(AudioListener::pause()) << "the sound goes on as well";
   EXPECT_FALSE(focus.pausing());
   EXPECT_TRUE(FocusPause::enabled(nullptr)) << "on by default";
 }
