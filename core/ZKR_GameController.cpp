@@ -29,11 +29,11 @@ void setText(const lr::Ref<lr::Text>& text, const std::string& value) {
   if (lr::Text* t = text.get()) t->setText(value);
 }
 
-// "00" pattern: at least two digits.
+// "00" pattern: at least two digits, after the minus sign of a negative value.
 std::string twoDigits(int value) {
-  std::string digits = std::to_string(value);
+  std::string digits = std::to_string(value < 0 ? -static_cast<long long>(value) : value);
   if (digits.size() < 2) digits.insert(digits.begin(), 2 - digits.size(), '0');
-  return digits;
+  return value < 0 ? "-" + digits : digits;
 }
 
 bool isLoose() { return GameManager::Instance().GameStatus == GameManager::kLoose; }

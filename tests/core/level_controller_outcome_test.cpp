@@ -36,6 +36,32 @@ TEST_F(LevelTimer, ClockTextPattern) {
   }
 }
 
+// A timed level authored with no time (or less) runs below zero; the pattern then keeps two
+// digits after the minus sign, and such a clock never reaches the 00:00 that loses the level.
+TEST_F(LevelTimer, ClockBelowZeroKeepsTwoDigitsAfterTheSign) {
+  struct Case {
+    int minutes, seconds;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {{0, 0, "00:-01"}, {0, -5, "00:-05"}, {-1, -15, "-01:-15"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    startSingleLevel(1, 0, [&](ZKR_GameController& ctl) {
+      ctl.Levels[0].isTimeBased = true;
+      ctl.Levels[0].Minutes = c.minutes;
+      ctl.Levels[0].Seconds = c.seconds;
+    });
+    EXPECT_EQ(clock(), c.shown);
+    advance(3);
+    EXPECT_EQ(clock(), c.shown);
+    EXPECT_EQ(GameManager::Instance().GameStatus, "");
+    scenes_.loadScene("MainMenu");
+    frame();
+    level.clear();
+    music.clear();
+  }
+}
+
 TEST_F(LevelTimer, TwentySecondLevelTurnsRedAtFifteenAndIsLostAtZero) {
   startSingleLevel(2, 20);  // call 1 came at once
   const lr::Ref<lr::Text> text = controller->Game_Elements.Timer_txt;
