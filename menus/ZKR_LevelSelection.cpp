@@ -26,6 +26,7 @@ void ZKR_LevelSelection::describe(lr::TypeBuilder<ZKR_LevelSelection>& t) {
   t.field("NextScene", &ZKR_LevelSelection::NextScene);
   t.field("Locked", &ZKR_LevelSelection::Locked);
   t.field("PlayableLevels", &ZKR_LevelSelection::PlayableLevels);
+  t.field("ModePrices", &ZKR_LevelSelection::ModePrices);
   t.field("LoadingScreen", &ZKR_LevelSelection::LoadingScreen);
   t.field("LevelsPanel", &ZKR_LevelSelection::LevelsPanel);
   t.field("FillBar", &ZKR_LevelSelection::FillBar);
@@ -296,7 +297,13 @@ void ZKR_LevelSelection::PurchaseFifthMode() { purchaseMode(5); }
 void ZKR_LevelSelection::purchaseMode(int modeNo) {
   SaveData* save = SaveData::Instance.get();
   if (!save) return;
-  const int price = kModePrices[modeNo - 1];
+  if (modeNo < 1 || static_cast<size_t>(modeNo) > ModePrices.size()) {
+    // A price is scene data; without one the mode is not sold rather than given away.
+    lr::Log::error("No price authored for mode " + std::to_string(modeNo + 1) + " (ModePrices of " +
+                   gameObject().path() + ")");
+    return;
+  }
+  const int price = ModePrices[static_cast<size_t>(modeNo - 1)];
   if (save->Coins < price) {
     setActive(NoEnoughCoins, true);
     return;

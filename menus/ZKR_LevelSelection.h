@@ -29,12 +29,13 @@ class ZKR_LevelSelection : public lr::Component {
   // PlayableLevels: completing level 15 moves a counter to 16).
   static constexpr int kOpenByPlayThreshold = 15;
   static constexpr int kVideoBonus = 250;
-  static constexpr int kModePrices[5] = {5000, 10000, 15000, 20000, 25000};
 
   Scenes PreviousScene = Scenes::MainMenu;
   Scenes NextScene = Scenes::GamePlay;
   bool Locked = false;
   int PlayableLevels = 15;
+  // Coins that open modes 2 to 6, in that order (scene data).
+  std::vector<int> ModePrices;
   lr::Ref<lr::GameObject> LoadingScreen;
   lr::Ref<lr::GameObject> LevelsPanel;
   lr::Ref<lr::Image> FillBar;

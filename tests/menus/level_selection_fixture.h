@@ -121,6 +121,7 @@ class LevelSelectionTest : public ::testing::Test {
     lr::GameObject& root = world_.createObject("LevelSelection", &canvas);
     screen_ = &root.addComponent<ZKR_LevelSelection>();
     ZKR_LevelSelection& s = *screen_;
+    s.ModePrices = {5000, 10000, 15000, 20000, 25000};  // as LevelSelection.json authors them
 
     lr::GameObject& modes = world_.createObject("Modes", &canvas);
     lr::Ref<lr::Button>* slots[] = {&s.Mode2, &s.Mode3, &s.Mode4, &s.Mode5, &s.Mode6};

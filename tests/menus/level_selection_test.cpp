@@ -507,6 +507,21 @@ TEST_F(LevelSelectionTest, BoughtModeCanBeChosenAtOnce) {
   EXPECT_TRUE(s.Mode2->click());  // interactable now; its bindings are scene data
 }
 
+TEST_F(LevelSelectionTest, AModeWithoutAnAuthoredPriceIsNotSold) {
+  save().Coins = 100000;
+  ZKR_LevelSelection& s = buildScreen();
+  s.ModePrices = {5000, 10000};  // modes 4 to 6 have no price in this scene
+  tick();
+  lr::LogCapture log;
+  s.PurchaseThirdMode();
+  EXPECT_EQ(save().Coins, 100000);
+  EXPECT_FALSE(save().Mode4Lock);
+  EXPECT_TRUE(log.contains(lr::LogLevel::Error, "No price authored for mode 4"));
+  s.PurchaseSecondMode();
+  EXPECT_EQ(save().Coins, 90000);
+  EXPECT_TRUE(save().Mode3Lock);
+}
+
 // ---- rewarded video --------------------------------------------------------------------------
 
 class RewardTest : public LevelSelectionTest, public ::testing::WithParamInterface<int> {};
