@@ -59,7 +59,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
   oldList.erase(std::find(oldList.begin(), oldList.end(), this));
   parent_ = parent;
   Scene* target = parent ? parent->scene_ : &world_->activeScene();
-  if (target != scene_) world_->placeInScene(*this, *target, parent);
+  if (target != scene_) world_->placeInScene(*this, *target);
   (parent ? parent->children_ : scene_->roots_).push_back(this);
   if (keepWorldPose) {
     transform_.setPosition(pos);

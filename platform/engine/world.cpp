@@ -34,8 +34,8 @@ World::World(Application* app)
 }
 
 World::~World() {
-  // Tear down without callbacks into game code that may expect a running world: components
-  // still get onDisable/onDestroy so they can unregister from systems.
+  // Everything is destroyed as in a scene unload: components get onDisable/onDestroy, so
+  // they can unregister from systems that outlive them.
   unloadScene(*active_);
   unloadScene(persistent_);
   if (g_current == this) g_current = previousCurrent_;
@@ -53,7 +53,7 @@ World* World::currentOrNull() { return g_current; }
 
 // ---- objects ----
 
-void World::placeInScene(GameObject& o, Scene& scene, GameObject* /*parent*/) {
+void World::placeInScene(GameObject& o, Scene& scene) {
   // Moves ownership of `o` and its subtree from its current scene (if any) to `scene`.
   std::vector<GameObject*> subtree{&o};
   for (size_t i = 0; i < subtree.size(); ++i)
@@ -81,7 +81,7 @@ GameObject& World::createObjectForBuild(std::string name, GameObject* parent, Sc
   auto* o = new GameObject(*this, std::move(name));
   o->building_ = true;
   Scene& target = parent ? *parent->scene_ : (scene ? *scene : *active_);
-  placeInScene(*o, target, parent);
+  placeInScene(*o, target);
   o->parent_ = parent;
   (parent ? parent->children_ : target.roots_).push_back(o);
   o->activeInHierarchy_ = (!parent || parent->activeInHierarchy_) && o->activeSelf_;
@@ -218,7 +218,7 @@ void World::dontDestroyOnLoad(GameObject& object) {
   if (root->scene_ == &persistent_ || root->destroyed_) return;
   auto& roots = root->scene_->roots_;
   roots.erase(std::find(roots.begin(), roots.end(), root));
-  placeInScene(*root, persistent_, nullptr);
+  placeInScene(*root, persistent_);
   persistent_.roots_.push_back(root);
 }
 

@@ -135,7 +135,8 @@ class World {
   void flushDestroys();
   void unloadScene(Scene& scene);
   void compactLists();
-  void placeInScene(GameObject& o, Scene& scene, GameObject* parent);
+  // Moves ownership of `o` and its subtree to `scene`.
+  void placeInScene(GameObject& o, Scene& scene);
 
   Application* app_;
   World* previousCurrent_;
