@@ -92,6 +92,13 @@ TEST_F(LifecycleTest, DestroyIsDeferredButHandlesDieAtOnce) {
   world.tick(0.016);
   EXPECT_EQ(takeJournal(), (Lines{"B:onDisable", "B:onDestroy"}));
   EXPECT_EQ(world.activeScene().objectCount(), 0u);
+  // New objects reuse the freed slots; the old handles must stay dead.
+  GameObject& reuse = world.createObject("C");
+  reuse.addComponent<Recorder>();
+  world.createObject("D").addComponent<Recorder>();
+  EXPECT_FALSE(ref.alive());
+  EXPECT_FALSE(recRef.alive());
+  EXPECT_TRUE(Ref<GameObject>(reuse).alive());
 }
 
 TEST_F(LifecycleTest, DestroyChildThenParentInOneFrameFreesOnce) {
