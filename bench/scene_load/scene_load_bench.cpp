@@ -87,6 +87,28 @@ void BM_SceneParseOnly2000x4(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneParseOnly2000x4)->Unit(benchmark::kMillisecond);
 
+// Building and resolving alone, from a file parsed once: the part of a load after the JSON.
+void BM_SceneBuildOnly2000x4(benchmark::State& state) {
+  lr::Log::setStderrEnabled(false);
+  const std::string text = generateScene();
+  lr::SceneLoader loader(lr::test::testRegistry(),
+                         lr::Resources(std::filesystem::temp_directory_path()));
+  const lr::ParseResult parsed = loader.parse(text, "bench.json");
+  size_t reports = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto world = std::make_unique<lr::World>();
+    state.ResumeTiming();
+    reports += loader.build(parsed.file, world->activeScene(), *world).size();
+    benchmark::DoNotOptimize(world->activeScene().objectCount());
+    state.PauseTiming();
+    world.reset();
+    state.ResumeTiming();
+  }
+  if (reports) state.SkipWithError("the generated scene has reports");
+}
+BENCHMARK(BM_SceneBuildOnly2000x4)->Unit(benchmark::kMillisecond);
+
 // The floor under parsing: nlohmann's lexer and parser feeding SAX events to a handler that
 // keeps nothing.
 struct DiscardingSax : nlohmann::json_sax<nlohmann::json> {
