@@ -13,8 +13,10 @@ packages=(
   libimgui-dev libstb-dev
   # physics, audio
   libbullet-dev libopenal-dev
-  # HTTP client, SHA-256, JSON, XML, loopback HTTP server for tests
-  libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libpugixml-dev libcpp-httplib-dev
+  # HTTP client, SHA-256, JSON (general; fast reading of scene files), XML, loopback HTTP
+  # server for tests
+  libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libsimdjson-dev libpugixml-dev
+  libcpp-httplib-dev
   # tests, mocks, benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # headless X server (optional for the offscreen driver, used to check windowed runs)

@@ -1,5 +1,7 @@
 #include "platform/scene/json_tree.h"
 
+#include <simdjson.h>
+
 #include <algorithm>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -57,6 +59,51 @@ const JsonNode* JsonNode::find(std::string_view key) const {
   const JsonMember* it = std::lower_bound(
       members_, end, key, [](const JsonMember& m, std::string_view k) { return m.key < k; });
   return it != end && it->key == key ? &it->value : nullptr;
+}
+
+bool operator==(const JsonNode& a, const JsonNode& b) {
+  // An explicit stack: trees from nlohmann may nest deeper than the call stack allows.
+  std::vector<std::pair<const JsonNode*, const JsonNode*>> pending{{&a, &b}};
+  while (!pending.empty()) {
+    const auto [x, y] = pending.back();
+    pending.pop_back();
+    if (x->isInteger() && y->isInteger()) {
+      // Signed or unsigned storage is the parser's choice ("-0" is signed in one, unsigned in
+      // the other); the value is what counts.
+      const bool negative = x->type() == JsonNode::Type::Integer && x->int64() < 0;
+      if (negative != (y->type() == JsonNode::Type::Integer && y->int64() < 0) ||
+          x->uint64() != y->uint64())
+        return false;
+      continue;
+    }
+    if (x->type() != y->type() || x->size() != y->size()) return false;
+    switch (x->type()) {
+      case JsonNode::Type::Null:
+        break;
+      case JsonNode::Type::Boolean:
+        if (x->boolean() != y->boolean()) return false;
+        break;
+      case JsonNode::Type::Integer:
+      case JsonNode::Type::Unsigned:
+        break;  // compared above
+      case JsonNode::Type::Float:
+        if (x->number() != y->number()) return false;
+        break;
+      case JsonNode::Type::String:
+        if (x->str() != y->str()) return false;
+        break;
+      case JsonNode::Type::Array:
+        for (size_t i = 0; i < x->size(); ++i) pending.emplace_back(&x->items()[i], &y->items()[i]);
+        break;
+      case JsonNode::Type::Object:
+        for (size_t i = 0; i < x->size(); ++i) {
+          if (x->members()[i].key != y->members()[i].key) return false;
+          pending.emplace_back(&x->members()[i].value, &y->members()[i].value);
+        }
+        break;
+    }
+  }
+  return true;
 }
 
 JsonNode JsonNode::makeBool(bool b) {
@@ -159,6 +206,28 @@ namespace {
 
 using Json = nlohmann::json;
 
+// Sorts by key, keeping the last of repeated keys (as nlohmann's objects); returns the count.
+size_t sortMembers(JsonMember* m, size_t n) {
+  // Keys mostly differ in their first byte: decide there before a full comparison.
+  auto less = [](const JsonMember& a, const JsonMember& b) {
+    if (!a.key.empty() && !b.key.empty() && a.key[0] != b.key[0])
+      return static_cast<unsigned char>(a.key[0]) < static_cast<unsigned char>(b.key[0]);
+    return a.key < b.key;
+  };
+  if (n <= 16) {
+    for (size_t i = 1; i < n; ++i)
+      for (size_t j = i; j > 0 && less(m[j], m[j - 1]); --j) std::swap(m[j], m[j - 1]);
+  } else {
+    std::stable_sort(m, m + n, less);
+  }
+  size_t out = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 1 < n && m[i + 1].key == m[i].key) continue;  // a later value wins
+    m[out++] = m[i];
+  }
+  return out;
+}
+
 // Builds the tree from nlohmann's SAX events. Values of open containers wait on one scratch
 // stack and move into the tree's storage, contiguous, when their container closes.
 class TreeBuilder final : public nlohmann::json_sax<Json> {
@@ -232,22 +301,6 @@ class TreeBuilder final : public nlohmann::json_sax<Json> {
     key_ = frame.key;
     return value(node);
   }
-  // Sorts by key, keeping the last of repeated keys (as nlohmann's objects); returns the count.
-  static size_t sortMembers(JsonMember* m, size_t n) {
-    auto less = [](const JsonMember& a, const JsonMember& b) { return a.key < b.key; };
-    if (n <= 16) {
-      for (size_t i = 1; i < n; ++i)
-        for (size_t j = i; j > 0 && less(m[j], m[j - 1]); --j) std::swap(m[j], m[j - 1]);
-    } else {
-      std::stable_sort(m, m + n, less);
-    }
-    size_t out = 0;
-    for (size_t i = 0; i < n; ++i) {
-      if (i + 1 < n && m[i + 1].key == m[i].key) continue;  // a later value wins
-      m[out++] = m[i];
-    }
-    return out;
-  }
 
  private:
   JsonTree& tree_;
@@ -259,11 +312,81 @@ class TreeBuilder final : public nlohmann::json_sax<Json> {
 
 }  // namespace
 
+namespace {
+
+// Elements or members of a container; simdjson's size() saturates at 0xFFFFFF.
+template <typename Container>
+size_t countOf(const Container& c) {
+  size_t n = c.size();
+  if (n < 0xFFFFFF) return n;
+  n = 0;
+  for (auto it = c.begin(); it != c.end(); ++it) ++n;
+  return n;
+}
+
+// Builds the tree from a parsed simdjson document. Its containers know their sizes, so each
+// table is written in place, with no scratch stack. simdjson limits nesting (1024 levels),
+// which bounds the recursion.
+JsonNode build(simdjson::dom::element e, JsonTree& tree) {
+  using simdjson::dom::element_type;
+  switch (e.type()) {
+    case element_type::ARRAY: {
+      const simdjson::dom::array array = e.get_array().value_unsafe();
+      auto* items = static_cast<JsonNode*>(tree.allocate(countOf(array) * sizeof(JsonNode)));
+      size_t n = 0;
+      for (simdjson::dom::element item : array) new (items + n++) JsonNode(build(item, tree));
+      return JsonNode::makeArray(items, n);
+    }
+    case element_type::OBJECT: {
+      const simdjson::dom::object object = e.get_object().value_unsafe();
+      auto* members = static_cast<JsonMember*>(tree.allocate(countOf(object) * sizeof(JsonMember)));
+      size_t n = 0;
+      for (simdjson::dom::key_value_pair member : object)
+        new (members + n++) JsonMember{tree.copyString(member.key), build(member.value, tree)};
+      return JsonNode::makeObject(members, sortMembers(members, n));
+    }
+    case element_type::INT64: {
+      // nlohmann keeps non-negative integers as unsigned; so does the tree.
+      const int64_t i = e.get_int64().value_unsafe();
+      return i >= 0 ? JsonNode::makeUnsigned(static_cast<uint64_t>(i)) : JsonNode::makeInteger(i);
+    }
+    case element_type::UINT64:
+      return JsonNode::makeUnsigned(e.get_uint64().value_unsafe());
+    case element_type::DOUBLE:
+      return JsonNode::makeFloat(e.get_double().value_unsafe());
+    case element_type::STRING: {
+      const std::string_view copy = tree.copyString(e.get_string().value_unsafe());
+      return JsonNode::makeString(copy.data(), copy.size());
+    }
+    case element_type::BOOL:
+      return JsonNode::makeBool(e.get_bool().value_unsafe());
+    case element_type::NULL_VALUE:
+      break;
+  }
+  return JsonNode::null();
+}
+
+}  // namespace
+
 JsonTree JsonTree::parse(std::string_view text, ParseError* error) {
   JsonTree tree;
   // The tree takes about twice the text; fewer, larger blocks.
   tree.blockSize_ = std::clamp<size_t>(text.size() * 2, 4096, 16u << 20);
   TreeBuilder builder(tree, error);
+  // simdjson reads valid text several times faster than nlohmann. What it refuses goes to
+  // nlohmann, which either accepts it after all (integers beyond 64 bits become floats, very
+  // deep nesting) or explains the error with its position: both parsers end in the same tree.
+  // One parser a thread: its buffers are sized by the largest text it has read and reused, so
+  // later loads do not pay for fresh memory.
+  thread_local simdjson::dom::parser parser;
+  // nlohmann skips a UTF-8 byte order mark (some editors write one); simdjson does not.
+  std::string_view body = text;
+  if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
+  simdjson::dom::element root;
+  if (parser.parse(body.data(), body.size()).get(root) == simdjson::SUCCESS) {
+    tree.setRoot(build(root, tree));
+    return tree;
+  }
   if (!Json::sax_parse(text.data(), text.data() + text.size(), &builder)) return JsonTree();
   return tree;
 }

@@ -1,8 +1,10 @@
 #pragma once
-// A compact, read-only JSON tree for scene loading. nlohmann::json stays the one JSON parser:
-// its SAX interface feeds this tree, which keeps every node, string and member table in a few
-// large blocks instead of one heap allocation per value. Loading a large scene spends most of
-// its time reading JSON, and nothing there ever changes the parsed data.
+// A compact, read-only JSON tree for scene loading: every node, string and member table lives
+// in a few large blocks instead of one heap allocation per value, and nothing ever changes
+// the parsed data. Scene files are the largest JSON the game reads, so they are read with
+// simdjson; whatever it refuses is handed to nlohmann (the project's JSON library), which
+// either accepts it after all or explains the error with its position. Either way the tree is
+// the one nlohmann would give.
 //
 // Objects behave like nlohmann's: members are sorted by key and a repeated key keeps its last
 // value, so loading sees the same members in the same order as over nlohmann::json.
@@ -79,6 +81,10 @@ struct JsonMember {
   std::string_view key;
   JsonNode value;
 };
+
+// The same value of the same kind (integers by value, whether stored signed or unsigned),
+// members in the same order. Any nesting depth.
+bool operator==(const JsonNode& a, const JsonNode& b);
 
 inline std::span<const JsonMember> JsonNode::members() const {
   return isObject() ? std::span<const JsonMember>(members_, count_) : std::span<const JsonMember>();

@@ -58,12 +58,21 @@ TEST(JsonTreeTest, ParsesLikeNlohmann) {
       R"({"q":1,"p":2,"o":3,"n":4,"m":5,"l":6,"k":7,"j":8,"i":9,"h":10,"g":11,"f":12,"e":13,
           "d":14,"c":15,"b":16,"a":17,"a":18,"\u00e9":19,"A":20})",
       "  [ {\"type\": \"X\", \"fields\": {\"Speed\": 90}} ]  ",
+      // Refused by the fast reader, accepted by nlohmann: the tree must still come out.
+      "[18446744073709551616, -9223372036854775809, 1]",  // beyond 64 bits: floats
+      "\xEF\xBB\xBF{\"bom\": true}",
   };
-  for (const char* text : texts) {
+  // Deeper than the fast reader's nesting limit.
+  const std::string deep = std::string(3000, '[') + "7" + std::string(3000, ']');
+  std::vector<std::string> all(std::begin(texts), std::end(texts));
+  all.push_back(deep);
+  for (const std::string& text : all) {
     JsonTree::ParseError error;
     const JsonTree tree = JsonTree::parse(text, &error);
     EXPECT_TRUE(error.message.empty()) << text << ": " << error.message;
     const json expected = json::parse(text);
+    EXPECT_TRUE(tree.root() == treeOf(expected).root()) << text;
+    if (text == deep) continue;  // toJson recurses
     EXPECT_EQ(toJson(tree.root()), expected) << text;
     EXPECT_EQ(toJson(treeOf(expected).root()), expected) << text;
     if (expected.is_object()) {
@@ -80,8 +89,33 @@ TEST(JsonTreeTest, ParsesLikeNlohmann) {
   }
 }
 
+TEST(JsonTreeTest, EqualityComparesValuesAndKinds) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {R"({"a": [1, {"b": null}], "c": "x"})", R"({"c": "x", "a": [1, {"b": null}]})", true},
+      {"[0]", "[-0]", true},  // signed or unsigned storage of the same integer
+      {"[1]", "[1.0]", false},
+      {"[1]", "[\"1\"]", false},
+      {"[-1]", "[18446744073709551615]", false},  // same bits, different values
+      {"[1, 2]", "[1, 2, 3]", false},
+      {R"({"a": {"b": [true]}})", R"({"a": {"b": [false]}})", false},
+      {R"({"a": 1})", R"({"b": 1})", false},
+  };
+  for (const Case& c : cases) {
+    const JsonTree a = JsonTree::parse(c.a, nullptr);
+    const JsonTree b = JsonTree::parse(c.b, nullptr);
+    EXPECT_EQ(a.root() == b.root(), c.equal) << c.a << " vs " << c.b;
+    EXPECT_EQ(b.root() == a.root(), c.equal) << c.b << " vs " << c.a;
+  }
+}
+
 TEST(JsonTreeTest, SyntaxErrorsGiveNlohmannsPositionAndAnEmptyTree) {
-  for (const char* text : {"{\"a\": 1,\n \"b\": }", "[1, 2", "{} x", "", "{\"a\" 1}"}) {
+  for (const char* text :
+       {"{\"a\": 1,\n \"b\": }", "[1, 2", "{} x", "", "{\"a\" 1}", "[\"\xC0\x80\"]"}) {
     JsonTree::ParseError error;
     const JsonTree tree = JsonTree::parse(text, &error);
     EXPECT_TRUE(tree.root().isNull()) << text;
