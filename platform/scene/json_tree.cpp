@@ -383,7 +383,8 @@ JsonTree JsonTree::parse(std::string_view text, ParseError* error) {
   std::string_view body = text;
   if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
   simdjson::dom::element root;
-  if (parser.parse(body.data(), body.size()).get(root) == simdjson::SUCCESS) {
+  // (An empty text is an error for nlohmann to word; simdjson would copy from a null pointer.)
+  if (!body.empty() && parser.parse(body.data(), body.size()).get(root) == simdjson::SUCCESS) {
     tree.setRoot(build(root, tree));
     return tree;
   }
