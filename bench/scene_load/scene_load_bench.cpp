@@ -109,8 +109,9 @@ void BM_SceneBuildOnly2000x4(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneBuildOnly2000x4)->Unit(benchmark::kMillisecond);
 
-// The floor under parsing: nlohmann's lexer and parser feeding SAX events to a handler that
-// keeps nothing.
+// For comparison: nlohmann's lexer and parser alone, feeding SAX events to a handler that
+// keeps nothing. Scene files are read with simdjson because this alone took longer than the
+// whole load is allowed.
 struct DiscardingSax : nlohmann::json_sax<nlohmann::json> {
   size_t seen = 0;
   bool null() override { return ++seen; }
