@@ -61,6 +61,8 @@ Component& detail::attachComponent(GameObject& object, std::unique_ptr<Component
   c.object_ = &object;
   c.handle_ = HandleTable::acquire(&c);
   c.callbacks_ = callbackFlags;
+  // Objects carry a few components: room for four at the first saves regrowing the list.
+  if (object.components_.empty()) object.components_.reserve(4);
   object.components_.push_back(std::move(component));
   object.world().componentAdded(c);
   return c;

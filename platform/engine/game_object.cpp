@@ -100,8 +100,16 @@ bool GameObject::isChildOf(const GameObject& ancestor) const {
 }
 
 std::string GameObject::path() const {
-  std::string out = name_;
-  for (const GameObject* p = parent_; p; p = p->parent_) out = p->name_ + "/" + out;
+  // Sized first and filled from the end: one allocation however deep the object is.
+  size_t size = name_.size();
+  for (const GameObject* p = parent_; p; p = p->parent_) size += p->name_.size() + 1;
+  std::string out(size, '/');
+  size_t end = size;
+  for (const GameObject* p = this; p; p = p->parent_) {
+    end -= p->name_.size();
+    out.replace(end, p->name_.size(), p->name_);
+    if (end > 0) --end;  // keeps the '/' before this name
+  }
   return out;
 }
 

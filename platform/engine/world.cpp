@@ -78,10 +78,14 @@ void World::placeInScene(GameObject& o, Scene& scene) {
 }
 
 GameObject& World::createObjectForBuild(std::string name, GameObject* parent, Scene* scene) {
-  auto* o = new GameObject(*this, std::move(name));
+  std::unique_ptr<GameObject> owned(new GameObject(*this, std::move(name)));
+  GameObject* o = owned.get();
   o->building_ = true;
   Scene& target = parent ? *parent->scene_ : (scene ? *scene : *active_);
-  placeInScene(*o, target);
+  // A new object has no subtree and no scene yet, so placing it is joining the target's list.
+  o->scene_ = &target;
+  o->slot_ = target.objects_.size();
+  target.objects_.push_back(std::move(owned));
   o->parent_ = parent;
   (parent ? parent->children_ : target.roots_).push_back(o);
   o->activeInHierarchy_ = (!parent || parent->activeInHierarchy_) && o->activeSelf_;
