@@ -189,7 +189,7 @@ class TypeInfo {
   // Pointer to the full object for field access.
   void* self(Component& c) const { return self_(c); }
   // Whether `c` is this type or derived from it.
-  bool isInstance(const Component& c) const { return isInstance_(c); }
+  bool isInstance(const Component& c) const;
 
  private:
   template <class T>
