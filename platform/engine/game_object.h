@@ -98,6 +98,14 @@ class GameObject {
     return out;
   }
   std::vector<Component*> components() const;
+  // The first live component for which `pred(Component&)` holds (nullptr if none), without
+  // building the list components() returns.
+  template <class Pred>
+  Component* findComponent(Pred&& pred) const {
+    for (auto& c : components_)
+      if (!c->destroying_ && pred(*c)) return c.get();
+    return nullptr;
+  }
 
  private:
   friend class World;

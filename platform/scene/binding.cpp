@@ -45,14 +45,13 @@ Binding::Resolved Binding::resolve() const {
     r.objectMethod = findObjectMethod(method);
     return r;
   }
-  for (Component* c : o->components()) {
-    if (!component.empty() && c->type().name() != component) continue;
-    if (const MethodInfo* m = c->type().findMethod(method)) {
-      r.component = c;
-      r.method = m;
-      return r;
-    }
-  }
+  const MethodInfo* found = nullptr;
+  r.component = o->findComponent([&](const Component& c) {
+    if (!component.empty() && c.type().name() != component) return false;
+    found = c.type().findMethod(method);
+    return found != nullptr;
+  });
+  if (r.component) r.method = found;
   return r;
 }
 
