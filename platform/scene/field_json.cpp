@@ -82,21 +82,52 @@ bool readColor(const JsonNode& v, Color& out) {
   return false;
 }
 
-void wrongType(LoadSink& sink, const std::string& field, const TypeDesc& type, const JsonNode& v) {
-  sink.report(field, "wrong type: expected " + kindName(type) + ", found " + describeJson(v));
+// A field's name as reports spell it ("Levels[1].Rewards[0].Amount"): a chain of parts on the
+// stack, written out only when a report or a reference needs it. A large scene loads tens of
+// thousands of fields and reports almost none of them.
+class FieldName {
+ public:
+  // `head` then `tail` after the name of `parent`, if any: a prefix, "." or ".target", and a
+  // member name.
+  FieldName(const FieldName* parent, std::string_view head, std::string_view tail = {})
+      : parent_(parent), head_(head), tail_(tail) {}
+  // Element `index` of `parent`: "Numbers[2]".
+  FieldName(const FieldName& parent, size_t index) : parent_(&parent), index_(index) {}
+
+  std::string str() const {
+    std::string out;
+    appendTo(out);
+    return out;
+  }
+
+ private:
+  static constexpr size_t kNoIndex = static_cast<size_t>(-1);
+  void appendTo(std::string& out) const {
+    if (parent_) parent_->appendTo(out);
+    out.append(head_).append(tail_);
+    if (index_ != kNoIndex) {
+      char digits[24];
+      const char* end = std::to_chars(digits, digits + sizeof digits, index_).ptr;
+      out.append("[").append(digits, static_cast<size_t>(end - digits)).append("]");
+    }
+  }
+  const FieldName* parent_;
+  std::string_view head_, tail_;
+  size_t index_ = kNoIndex;
+};
+
+void loadMembers(const RecordDesc& desc, void* owner, const JsonNode& value, LoadSink& sink,
+                 const FieldName* parent, std::string_view head);
+
+void wrongType(LoadSink& sink, const FieldName& field, const TypeDesc& type, const JsonNode& v) {
+  sink.report(field.str(), "wrong type: expected " + kindName(type) + ", found " + describeJson(v));
 }
 
-std::string joined(std::string_view a, std::string_view b) {
-  std::string out;
-  out.reserve(a.size() + b.size());
-  out.append(a).append(b);
-  return out;
-}
-
-void loadBinding(Binding& b, const JsonNode& v, LoadSink& sink, const std::string& field) {
+void loadBinding(Binding& b, const JsonNode& v, LoadSink& sink, const FieldName& field) {
   if (!v.isObject()) {
-    sink.report(field, "wrong type: expected binding {\"target\", \"method\", \"arg\"}, found " +
-                           describeJson(v));
+    sink.report(
+        field.str(),
+        "wrong type: expected binding {\"target\", \"method\", \"arg\"}, found " + describeJson(v));
     return;
   }
   Binding loaded;
@@ -110,20 +141,20 @@ void loadBinding(Binding& b, const JsonNode& v, LoadSink& sink, const std::strin
         loaded.targetPath = member.str();
         hasTarget = true;
       } else if (!member.isNull()) {
-        sink.report(field + ".target",
+        sink.report(FieldName(&field, ".target").str(),
                     "wrong type: expected object path, found " + describeJson(member));
       }
     } else if (key == "method") {
       if (member.isString())
         loaded.method = member.str();
       else
-        sink.report(field + ".method",
+        sink.report(FieldName(&field, ".method").str(),
                     "wrong type: expected string, found " + describeJson(member));
     } else if (key == "component") {
       if (member.isString())
         loaded.component = member.str();
       else
-        sink.report(field + ".component",
+        sink.report(FieldName(&field, ".component").str(),
                     "wrong type: expected string, found " + describeJson(member));
     } else if (key == "arg") {
       int i;
@@ -143,23 +174,24 @@ void loadBinding(Binding& b, const JsonNode& v, LoadSink& sink, const std::strin
         // Resolved with the target (see the Binding request).
         if (object->isString()) argPath = object->str();
       } else {
-        sink.report(field + ".arg",
+        sink.report(FieldName(&field, ".arg").str(),
                     "wrong type: expected int, float, string, true/false or {\"object\": path}, "
                     "found " +
                         describeJson(member));
       }
     } else {
-      sink.report(joined(field + ".", key), "unknown binding key");
+      sink.report(FieldName(&field, ".", key).str(), "unknown binding key");
     }
   }
-  if (loaded.method.empty()) sink.report(field + ".method", "binding has no method");
+  if (loaded.method.empty())
+    sink.report(FieldName(&field, ".method").str(), "binding has no method");
   b = std::move(loaded);
   RefRequest r;
   r.kind = RefRequest::Kind::Binding;
   r.slot = &b;
   r.path = hasTarget ? b.targetPath : std::string();
   r.componentType = b.component;
-  r.field = field;
+  r.field = field.str();
   if (std::holds_alternative<Ref<GameObject>>(b.arg)) r.argPath = std::move(argPath);
   sink.reference(std::move(r));  // also checks method and argument when there is no target
 }
@@ -259,19 +291,7 @@ void loadRecord(const RecordDesc& desc, void* owner, const JsonNode& value, Load
                 "wrong type: expected record " + desc.name + ", found " + describeJson(value));
     return;
   }
-  for (const JsonMember& m : value.members()) {
-    const std::string field = joined(prefix, m.key);
-    const FieldDesc* f = desc.find(m.key);
-    if (!f) {
-      sink.report(field, "unknown field");
-      continue;
-    }
-    if (f->runtime) {
-      sink.report(field, "run-time state, not read from scene data");
-      continue;
-    }
-    loadValue(*f->type, f->access(owner), m.value, sink, field);
-  }
+  loadMembers(desc, owner, value, sink, nullptr, prefix);
 }
 
 void loadRecord(const RecordDesc& desc, void* owner, const Json& value, LoadSink& sink,
@@ -286,8 +306,10 @@ void loadValue(const TypeDesc& type, void* slot, const Json& v, LoadSink& sink,
   loadValue(type, slot, tree.root(), sink, field);
 }
 
-void loadValue(const TypeDesc& type, void* slot, const JsonNode& v, LoadSink& sink,
-               const std::string& field) {
+namespace {
+
+void load(const TypeDesc& type, void* slot, const JsonNode& v, LoadSink& sink,
+          const FieldName& field) {
   switch (type.kind) {
     case FieldKind::Bool:
       if (v.isBool())
@@ -331,7 +353,7 @@ void loadValue(const TypeDesc& type, void* slot, const JsonNode& v, LoadSink& si
         if (const int* value = e.valueOf(v.str()))
           type.enumSet(slot, *value);
         else
-          sink.report(field, "bad enum name \"" + std::string(v.str()) + "\" for " + e.name);
+          sink.report(field.str(), "bad enum name \"" + std::string(v.str()) + "\" for " + e.name);
         return;
       }
       int i;
@@ -339,7 +361,7 @@ void loadValue(const TypeDesc& type, void* slot, const JsonNode& v, LoadSink& si
         if (e.nameOf(i))
           type.enumSet(slot, i);
         else
-          sink.report(field, "bad enum value " + std::to_string(i) + " for " + e.name);
+          sink.report(field.str(), "bad enum value " + std::to_string(i) + " for " + e.name);
         return;
       }
       wrongType(sink, field, type, v);
@@ -368,7 +390,7 @@ void loadValue(const TypeDesc& type, void* slot, const JsonNode& v, LoadSink& si
       } else if (readFloats(v, f, 4)) {
         const Quat q{f[0], f[1], f[2], f[3]};
         if (dot(q, q) < 1e-12f)
-          sink.report(field, "quaternion of length 0");
+          sink.report(field.str(), "quaternion of length 0");
         else
           *static_cast<Quat*>(slot) = q.normalized();
       } else {
@@ -389,7 +411,7 @@ void loadValue(const TypeDesc& type, void* slot, const JsonNode& v, LoadSink& si
         static_cast<Ref<GameObject>*>(slot)->reset();
       } else if (v.isString()) {
         sink.reference(
-            {RefRequest::Kind::Object, slot, &type, std::string(v.str()), {}, field, {}});
+            {RefRequest::Kind::Object, slot, &type, std::string(v.str()), {}, field.str(), {}});
       } else {
         wrongType(sink, field, type, v);
       }
@@ -401,7 +423,7 @@ void loadValue(const TypeDesc& type, void* slot, const JsonNode& v, LoadSink& si
       }
       if (v.isString()) {
         sink.reference(
-            {RefRequest::Kind::Component, slot, &type, std::string(v.str()), {}, field, {}});
+            {RefRequest::Kind::Component, slot, &type, std::string(v.str()), {}, field.str(), {}});
         return;
       }
       const JsonNode* path = v.find("path");
@@ -413,7 +435,7 @@ void loadValue(const TypeDesc& type, void* slot, const JsonNode& v, LoadSink& si
                         &type,
                         std::string(path->str()),
                         typeName ? std::string(typeName->str()) : std::string(),
-                        field,
+                        field.str(),
                         {}});
       } else {
         wrongType(sink, field, type, v);
@@ -429,13 +451,12 @@ void loadValue(const TypeDesc& type, void* slot, const JsonNode& v, LoadSink& si
       type.arrayResize(slot, 0);  // elements start from their defaults
       type.arrayResize(slot, items.size());
       for (size_t i = 0; i < items.size(); ++i)
-        loadValue(*type.element, type.arrayAt(slot, i), items[i], sink,
-                  field + "[" + std::to_string(i) + "]");
+        load(*type.element, type.arrayAt(slot, i), items[i], sink, FieldName(field, i));
       return;
     }
     case FieldKind::Record:
       if (v.isObject())
-        loadRecord(*type.record, slot, v, sink, field + ".");
+        loadMembers(*type.record, slot, v, sink, &field, ".");
       else
         wrongType(sink, field, type, v);
       return;
@@ -443,6 +464,32 @@ void loadValue(const TypeDesc& type, void* slot, const JsonNode& v, LoadSink& si
       loadBinding(*static_cast<Binding*>(slot), v, sink, field);
       return;
   }
+}
+
+// The members of `value` (an object) into the record; each is named `head` + key after
+// `parent` ("Levels[0]" "." "Minutes").
+void loadMembers(const RecordDesc& desc, void* owner, const JsonNode& value, LoadSink& sink,
+                 const FieldName* parent, std::string_view head) {
+  for (const JsonMember& m : value.members()) {
+    const FieldName field{parent, head, m.key};
+    const FieldDesc* f = desc.find(m.key);
+    if (!f) {
+      sink.report(field.str(), "unknown field");
+      continue;
+    }
+    if (f->runtime) {
+      sink.report(field.str(), "run-time state, not read from scene data");
+      continue;
+    }
+    load(*f->type, f->access(owner), m.value, sink, field);
+  }
+}
+
+}  // namespace
+
+void loadValue(const TypeDesc& type, void* slot, const JsonNode& v, LoadSink& sink,
+               const std::string& field) {
+  load(type, slot, v, sink, FieldName(nullptr, field));
 }
 
 namespace {
