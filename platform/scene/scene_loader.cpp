@@ -113,8 +113,8 @@ class SceneBuilder {
   // that relative paths start from.
   struct Origin {
     const SceneFile* file = nullptr;
-    std::string templateName;
-    GameObject* scope = nullptr;  // instance root; null: paths are scene-absolute
+    std::string_view templateName;  // in the placing node, which outlives the build
+    GameObject* scope = nullptr;    // instance root; null: paths are scene-absolute
   };
 
   bool checkingTemplate = false;  // absolute paths cannot be judged without a placement
@@ -168,9 +168,8 @@ class SceneBuilder {
     RefRequest request;
     Origin origin;
     Ref<GameObject> scope;
-    std::string objectPath;  // for reports
-    std::string component;
-    const TypeInfo* owner = nullptr;
+    size_t objectPath = 0;       // in objectPaths_, for reports
+    std::string_view component;  // as authored, in the scene data
   };
 
   // ---- reports ----
@@ -181,7 +180,7 @@ class SceneBuilder {
     if (!o) return {};
     if (origin.templateName.empty() || !origin.scope) return o->path();
     std::string rel = o == origin.scope ? std::string() : relativePath(origin.scope, o);
-    return origin.templateName + (rel.empty() ? "" : "/" + rel);
+    return std::string(origin.templateName) + (rel.empty() ? "" : "/" + rel);
   }
   static std::string relativePath(const GameObject* root, const GameObject* o) {
     std::string out;
@@ -197,7 +196,7 @@ class SceneBuilder {
   void reportAt(const Origin& origin, std::string objectPath, std::string component,
                 std::string field, std::string message) {
     SceneReport r{origin.file ? origin.file->label : std::string(),
-                  origin.templateName,
+                  std::string(origin.templateName),
                   std::move(objectPath),
                   std::move(component),
                   std::move(field),
@@ -205,25 +204,47 @@ class SceneBuilder {
     if (seen_.insert(r.text()).second) reports_.push_back(std::move(r));
   }
 
+  // The report path of `o` as seen from `origin`, as an index into objectPaths_. The path is
+  // taken when the reference is found (a placement's "name" may rename the object later) and
+  // shared by the references of the same object and origin, which come one after another.
+  size_t objectPathIndex(const Origin& origin, const GameObject* o) {
+    if (objectPaths_.empty() || lastPath_.object != o || lastPath_.scope != origin.scope ||
+        lastPath_.templateName != origin.templateName) {
+      objectPaths_.push_back(reportPath(origin, o));
+      lastPath_ = {o, origin.scope, origin.templateName};
+    }
+    return objectPaths_.size() - 1;
+  }
+
+  // Requests wait in blocks that never move: one growing list would move every request, with
+  // its strings, again at each doubling.
+  static constexpr size_t kPendingBlock = 256;
+  template <class... Args>
+  void addPending(Args&&... args) {
+    if (pending_.empty() || pending_.back().size() == kPendingBlock) {
+      pending_.emplace_back();
+      pending_.back().reserve(kPendingBlock);
+    }
+    pending_.back().emplace_back(std::forward<Args>(args)...);
+  }
+
   class FieldSink : public fields::LoadSink {
    public:
-    FieldSink(SceneBuilder& b, const Origin& origin, GameObject* o, std::string component,
-              const TypeInfo* owner)
-        : b_(b), origin_(origin), o_(o), component_(std::move(component)), owner_(owner) {}
+    FieldSink(SceneBuilder& b, const Origin& origin, GameObject* o, std::string_view component)
+        : b_(b), origin_(origin), o_(o), component_(component) {}
     void report(const std::string& field, std::string message) override {
-      b_.report(origin_, o_, component_, field, std::move(message));
+      b_.report(origin_, o_, std::string(component_), field, std::move(message));
     }
     void reference(RefRequest request) override {
-      b_.pending_.push_back(Pending{std::move(request), origin_, Ref<GameObject>(origin_.scope),
-                                    b_.reportPath(origin_, o_), component_, owner_});
+      b_.addPending(std::move(request), origin_, Ref<GameObject>(origin_.scope),
+                    b_.objectPathIndex(origin_, o_), component_);
     }
 
    private:
     SceneBuilder& b_;
     Origin origin_;
     GameObject* o_;
-    std::string component_;
-    const TypeInfo* owner_;
+    std::string_view component_;  // in the scene data
   };
 
   // ---- nodes ----
@@ -239,10 +260,15 @@ class SceneBuilder {
              "objects nested deeper than " + std::to_string(kMaxDepth) + " levels; not built");
       return nullptr;
     }
-    if (node.contains("template")) return buildPlacement(node, parent, origin, depth);
+    // One look at the keys for these two; the loop below handles the rest.
+    const JsonNode* n = nullptr;
+    for (const JsonMember& m : node.members()) {
+      if (m.key == "template") return buildPlacement(node, parent, origin, depth);
+      if (m.key == "name") n = &m.value;
+    }
 
     std::string name = "GameObject";
-    if (const JsonNode* n = node.find("name")) {
+    if (n) {
       if (n->isString())
         name = n->str();
       else
@@ -316,7 +342,7 @@ class SceneBuilder {
     }
     static const std::string kPosition = "transform.position", kRotation = "transform.rotation",
                              kScale = "transform.scale";
-    FieldSink sink(*this, origin, &o, {}, nullptr);
+    FieldSink sink(*this, origin, &o, {});
     for (const auto& [key, value] : t.members()) {
       if (key == "position") {
         Vec3 p = o.transform().localPosition();
@@ -342,21 +368,31 @@ class SceneBuilder {
       return;
     }
     for (const JsonNode& entry : list.items()) {
-      const JsonNode* typeNode = entry.find("type");
+      // One pass over the entry's keys, instead of a lookup per key.
+      const JsonNode* typeNode = nullptr;
+      const JsonNode* fieldsJson = nullptr;
+      bool otherKeys = false;
+      for (const JsonMember& m : entry.members()) {
+        if (m.key == "type")
+          typeNode = &m.value;
+        else if (m.key == "fields")
+          fieldsJson = &m.value;
+        else
+          otherKeys = true;
+      }
       if (!typeNode || !typeNode->isString()) {
         report(origin, &o, {}, {}, "a component entry is an object with a \"type\" string");
         continue;
       }
-      const std::string typeName(typeNode->str());
+      const std::string_view typeName = typeNode->str();
       const TypeInfo* type = loader_.registry().find(typeName);
       if (!type || !type->canCreate()) {
-        report(origin, &o, typeName, {},
+        report(origin, &o, std::string(typeName), {},
                type ? "abstract component type" : "unknown component type");
         continue;
       }
       Component& c = type->addTo(o);
       // Overrides of enclosing placements, innermost first, patch the template's fields.
-      const JsonNode* fieldsJson = entry.find("fields");
       JsonNode merged;
       bool patched = false;
       const Origin* fieldOrigin = &origin;
@@ -372,36 +408,38 @@ class SceneBuilder {
         if (patch->isObject())
           merged = scratch_.mergePatch(merged, *patch);
         else
-          report(ctx.origin, &o, typeName, {}, "an override is an object of fields");
+          report(ctx.origin, &o, std::string(typeName), {}, "an override is an object of fields");
         fieldOrigin = &ctx.origin;
       }
       if (patched) fieldsJson = &merged;
       FieldSink sink(
           *this,
           patched ? Origin{fieldOrigin->file, fieldOrigin->templateName, origin.scope} : origin, &o,
-          typeName, type);
+          typeName);
       if (fieldsJson) {
         if (fieldsJson->isObject())
           fields::loadRecord(type->fields(), type->self(c), *fieldsJson, sink);
         else
-          report(origin, &o, typeName, {}, "\"fields\" must be an object");
+          report(origin, &o, std::string(typeName), {}, "\"fields\" must be an object");
       }
+      if (!otherKeys) continue;
       for (const auto& [key, value] : entry.members()) {
         if (key == "type" || key == "fields") continue;
         if (key == "enabled") {
           if (value.isBool())
             c.setEnabled(value.boolean());
           else
-            report(origin, &o, typeName, "enabled", "wrong type: expected bool");
+            report(origin, &o, std::string(typeName), "enabled", "wrong type: expected bool");
         } else {
-          report(origin, &o, typeName, {}, "unknown component key \"" + std::string(key) + "\"");
+          report(origin, &o, std::string(typeName), {},
+                 "unknown component key \"" + std::string(key) + "\"");
         }
       }
     }
   }
 
   // The override entry of `ctx` for object `o` and key `key` (a component type or "active").
-  const JsonNode* overrideFor(InstanceCtx& ctx, const GameObject& o, const std::string& key) {
+  const JsonNode* overrideFor(InstanceCtx& ctx, const GameObject& o, std::string_view key) {
     if (!ctx.overrides || !ctx.root || !ctx.overrides->isObject()) return nullptr;
     if (&o != ctx.root && !o.isChildOf(*ctx.root)) return nullptr;
     const std::string rel = &o == ctx.root ? std::string() : relativePath(ctx.root, &o);
@@ -409,7 +447,7 @@ class SceneBuilder {
     if (!perObject || !perObject->isObject()) return nullptr;
     const JsonNode* entry = perObject->find(key);
     if (!entry) return nullptr;
-    ctx.used.insert({rel, key});
+    ctx.used.insert({rel, std::string(key)});
     return entry;
   }
 
@@ -463,7 +501,7 @@ class SceneBuilder {
                "template \"" + name + "\" places itself (directly or through others)");
       return nullptr;
     }
-    inner.templateName = name;
+    inner.templateName = t.str();
     InstanceCtx ctx;
     ctx.origin = origin;
     if (const JsonNode* ov = node.find("overrides")) {
@@ -482,10 +520,12 @@ class SceneBuilder {
     for (const auto& [key, value] : node.members()) {
       if (key == "template" || key == "overrides") continue;
       if (key == "name") {
-        if (value.isString())
+        if (value.isString()) {
           o->setName(std::string(value.str()));
-        else
+          lastPath_ = {};  // paths through o change from here on
+        } else {
           report(origin, o, {}, "name", "wrong type: expected string");
+        }
       } else if (key == "components") {
         buildComponents(*o, value, origin);
       } else if (key == "children") {
@@ -539,23 +579,26 @@ class SceneBuilder {
     return r;
   }
 
-  void reportRef(const Pending& p, const std::string& field, std::string message) {
-    reportAt(p.origin, p.objectPath, p.component, field, std::move(message));
+  // Reports on the request's field, or on a part of it (".target") named by `suffix`.
+  void reportRef(const Pending& p, std::string_view suffix, std::string message) {
+    reportAt(p.origin, objectPaths_[p.objectPath], std::string(p.component),
+             p.request.field + std::string(suffix), std::move(message));
   }
 
   // Resolves a path for a pending request; reports and returns null when it cannot.
-  GameObject* target(const Pending& p, const std::string& path, const std::string& field) {
+  // `suffix` names the part of the request's field that holds the path, for reports.
+  GameObject* target(const Pending& p, const std::string& path, std::string_view suffix) {
     GameObject* o = nullptr;
     bool absolute = false;
     switch (find(p, path, o, absolute)) {
       case Lookup::Found:
         return o;
       case Lookup::Ambiguous:
-        reportRef(p, field, "ambiguous path \"" + path + "\": several objects match");
+        reportRef(p, suffix, "ambiguous path \"" + path + "\": several objects match");
         return nullptr;
       case Lookup::NotFound:
         if (!(absolute && checkingTemplate))
-          reportRef(p, field, "unresolved reference \"" + path + "\"");
+          reportRef(p, suffix, "unresolved reference \"" + path + "\"");
         return nullptr;
     }
     return nullptr;
@@ -565,67 +608,68 @@ class SceneBuilder {
     auto pending = std::move(pending_);
     pending_.clear();
     indexes_.clear();
-    for (const Pending& p : pending) {
-      const RefRequest& r = p.request;
-      switch (r.kind) {
-        case RefRequest::Kind::Object:
-          if (GameObject* o = target(p, r.path, r.field))
-            *static_cast<Ref<GameObject>*>(r.slot) = Ref<GameObject>(o);
-          break;
-        case RefRequest::Kind::Component:
-          resolveComponent(p);
-          break;
-        case RefRequest::Kind::Binding:
-          resolveBinding(p);
-          break;
+    for (const std::vector<Pending>& block : pending)
+      for (const Pending& p : block) {
+        const RefRequest& r = p.request;
+        switch (r.kind) {
+          case RefRequest::Kind::Object:
+            if (GameObject* o = target(p, r.path, {}))
+              *static_cast<Ref<GameObject>*>(r.slot) = Ref<GameObject>(o);
+            break;
+          case RefRequest::Kind::Component:
+            resolveComponent(p);
+            break;
+          case RefRequest::Kind::Binding:
+            resolveBinding(p);
+            break;
+        }
       }
-    }
   }
 
   void resolveComponent(const Pending& p) {
     const RefRequest& r = p.request;
-    GameObject* o = target(p, r.path, r.field);
+    GameObject* o = target(p, r.path, {});
     if (!o) return;
     const TypeInfo& declared = *r.type->componentType();
     const TypeInfo* wanted = &declared;
     if (!r.componentType.empty()) {
       wanted = loader_.registry().find(r.componentType);
       if (!wanted) {
-        reportRef(p, r.field, "unknown component type " + r.componentType);
+        reportRef(p, {}, "unknown component type " + r.componentType);
         return;
       }
     }
     Component* c = o->getComponent(*wanted);
     if (!c) {
-      reportRef(p, r.field,
+      reportRef(p, {},
                 "unresolved reference: \"" + r.path + "\" has no " + wanted->name() + " component");
       return;
     }
     if (!r.type->setComponent(r.slot, c))
-      reportRef(p, r.field, wanted->name() + " is not a " + declared.name());
+      reportRef(p, {}, wanted->name() + " is not a " + declared.name());
   }
 
   void resolveBinding(const Pending& p) {
     const RefRequest& r = p.request;
     Binding& b = *static_cast<Binding*>(r.slot);
     if (!r.argPath.empty())
-      if (GameObject* a = target(p, r.argPath, r.field + ".arg")) b.arg = Ref<GameObject>(a);
+      if (GameObject* a = target(p, r.argPath, ".arg")) b.arg = Ref<GameObject>(a);
     if (r.path.empty()) {
-      reportRef(p, r.field + ".target", "binding has no target");
+      reportRef(p, ".target", "binding has no target");
       return;
     }
-    GameObject* o = target(p, r.path, r.field + ".target");
+    GameObject* o = target(p, r.path, ".target");
     if (!o) return;
     b.target = Ref<GameObject>(o);
     if (b.method.empty()) return;  // already reported
     const Binding::Resolved resolved = b.resolve();
     if (!resolved) {
       if (b.onObject())
-        reportRef(p, r.field + ".method",
+        reportRef(p, ".method",
                   "GameObject has no method " + b.method +
                       " (object methods: " + objectMethodNames() + ")");
       else
-        reportRef(p, r.field + ".method",
+        reportRef(p, ".method",
                   "\"" + r.path + "\" has no " + (b.component.empty() ? "" : b.component + " ") +
                       "component with method " + b.method);
       return;
@@ -669,25 +713,60 @@ class SceneBuilder {
         break;
     }
     if (!fits)
-      reportRef(p, r.field + ".arg",
+      reportRef(p, ".arg",
                 resolved.ownerName() + "." + b.method + " takes " + kindName(wanted) + " argument");
   }
 
   // Follows `path` segment by segment from `level`; a segment naming two live siblings is
   // ambiguous. Each level gets a name index on first use: the tree does not change while
-  // references resolve, and large scenes resolve thousands of paths.
+  // references resolve, and large scenes resolve thousands of paths. The index holds the hash
+  // of each live child's name, sorted (stable, so siblings keep their order within a hash).
   struct LevelIndex {
-    std::unordered_map<std::string_view, std::pair<GameObject*, int>> byName;
+    std::vector<std::pair<size_t, GameObject*>> byHash;
+    // The last name looked up here and the answer: paths from one place usually start alike.
+    std::string_view lastName;  // in a pending request, which outlives the resolve
+    Lookup lastResult = Lookup::NotFound;
+    GameObject* lastFound = nullptr;
+    bool hasLast = false;
   };
-  const LevelIndex& indexOf(const std::vector<GameObject*>& level) {
+  static size_t nameHash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+  LevelIndex& indexOf(const std::vector<GameObject*>& level) {
     auto [it, inserted] = indexes_.try_emplace(&level);
-    if (inserted)
-      for (GameObject* o : level) {
-        if (o->destroyed()) continue;
-        auto& entry = it->second.byName[o->name()];
-        if (entry.second++ == 0) entry.first = o;
-      }
+    if (inserted) {
+      auto& byHash = it->second.byHash;
+      byHash.reserve(level.size());
+      for (GameObject* o : level)
+        if (!o->destroyed()) byHash.emplace_back(nameHash(o->name()), o);
+      std::stable_sort(byHash.begin(), byHash.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
     return it->second;
+  }
+  // The one live child of `level` named `name`: NotFound, or Ambiguous if there are more.
+  Lookup child(const std::vector<GameObject*>& level, std::string_view name, GameObject*& out) {
+    LevelIndex& index = indexOf(level);
+    if (!index.hasLast || index.lastName != name) {
+      const size_t h = nameHash(name);
+      auto it = std::lower_bound(index.byHash.begin(), index.byHash.end(), h,
+                                 [](const auto& entry, size_t key) { return entry.first < key; });
+      GameObject* found = nullptr;
+      Lookup result = Lookup::NotFound;
+      for (; it != index.byHash.end() && it->first == h; ++it) {
+        if (it->second->name() != name) continue;
+        if (found) {
+          result = Lookup::Ambiguous;
+          break;
+        }
+        found = it->second;
+        result = Lookup::Found;
+      }
+      index.lastName = name;
+      index.lastResult = result;
+      index.lastFound = found;
+      index.hasLast = true;
+    }
+    if (index.lastResult == Lookup::Found) out = index.lastFound;
+    return index.lastResult;
   }
   Lookup followPath(const std::vector<GameObject*>& candidates, std::string_view path,
                     GameObject*& out) {
@@ -698,11 +777,7 @@ class SceneBuilder {
       const std::string_view seg = path.substr(0, slash);
       path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
       if (seg.empty() || seg == ".") continue;
-      const LevelIndex& index = indexOf(*level);
-      auto it = index.byName.find(seg);
-      if (it == index.byName.end()) return Lookup::NotFound;
-      if (it->second.second > 1) return Lookup::Ambiguous;
-      cur = it->second.first;
+      if (const Lookup r = child(*level, seg, cur); r != Lookup::Found) return r;
       level = &cur->children();
     }
     if (!cur) return Lookup::NotFound;
@@ -716,7 +791,13 @@ class SceneBuilder {
   std::unordered_map<const std::vector<GameObject*>*, LevelIndex> indexes_;
   std::vector<SceneReport> reports_;
   std::unordered_set<std::string> seen_;
-  std::vector<Pending> pending_;
+  std::vector<std::vector<Pending>> pending_;  // blocks of kPendingBlock
+  std::vector<std::string> objectPaths_;       // report paths of pending references
+  struct {
+    const GameObject* object = nullptr;
+    const GameObject* scope = nullptr;
+    std::string_view templateName;
+  } lastPath_;  // what objectPaths_.back() is the path of
   std::vector<InstanceCtx*> instances_;
   std::vector<std::string> templateStack_;
   fields::JsonTree scratch_;  // merged override fields
