@@ -14,7 +14,9 @@
 //     }
 //   };
 
+#include <bit>
 #include <concepts>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -83,6 +85,15 @@ struct FieldDesc {
   const TypeDesc* type = nullptr;
   std::function<void*(void* owner)> access;  // owner points at the exact described type
   bool runtime = false;                      // run-time state: dumped, never loaded
+  // Byte offset of a plain member in its owner, else kNoOffset (inherited fields, or a
+  // compiler whose member pointers are not offsets). Scene loading reaches every field of
+  // every component, and an indirect call for each costs more than the rest of the work.
+  static constexpr size_t kNoOffset = static_cast<size_t>(-1);
+  size_t offset = kNoOffset;
+  // The field inside `owner` (the exact described type): the offset when known, else access.
+  void* at(void* owner) const {
+    return offset != kNoOffset ? static_cast<char*>(owner) + offset : access(owner);
+  }
 };
 
 struct RecordDesc {
@@ -121,6 +132,18 @@ template <class T>
 struct IsRef<Ref<T>> : std::true_type {
   using Target = T;
 };
+// The byte offset a data member pointer stands for: under the Itanium C++ ABI (g++, clang) a
+// data member pointer is exactly that offset. Elsewhere none, and the field uses `access`.
+template <class T, class M>
+size_t memberOffset(M T::*member) {
+#if defined(__GXX_ABI_VERSION)
+  static_assert(sizeof(member) == sizeof(std::ptrdiff_t));
+  return static_cast<size_t>(std::bit_cast<std::ptrdiff_t>(member));
+#else
+  (void)member;
+  return FieldDesc::kNoOffset;
+#endif
+}
 }  // namespace detail
 
 template <class T>
@@ -130,9 +153,10 @@ class RecordBuilder {
 
   template <class M>
   RecordBuilder& field(std::string name, M T::*member) {
-    desc_.fields.push_back(FieldDesc{
-        std::move(name), typeDescOf<M>(),
-        [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); }, false});
+    desc_.fields.push_back(
+        FieldDesc{std::move(name), typeDescOf<M>(),
+                  [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); },
+                  false, detail::memberOffset(member)});
     return *this;
   }
   // Run-time state: visible to dumps and the automation driver, never read from scene files.
@@ -151,6 +175,7 @@ class RecordBuilder {
       copy.access = [inner = f.access](void* owner) -> void* {
         return inner(static_cast<Base*>(static_cast<T*>(owner)));
       };
+      copy.offset = FieldDesc::kNoOffset;  // where Base sits in T is only known with an object
       desc_.fields.push_back(std::move(copy));
     }
   }

@@ -481,7 +481,7 @@ void loadMembers(const RecordDesc& desc, void* owner, const JsonNode& value, Loa
       sink.report(field.str(), "run-time state, not read from scene data");
       continue;
     }
-    load(*f->type, f->access(owner), m.value, sink, field);
+    load(*f->type, f->at(owner), m.value, sink, field);
   }
 }
 
@@ -579,7 +579,7 @@ Json dumpRecord(const RecordDesc& desc, const void* owner, bool includeState) {
   Json out = Json::object();
   for (const FieldDesc& f : desc.fields) {
     if (f.runtime && !includeState) continue;
-    out[f.name] = dumpValue(*f.type, f.access(const_cast<void*>(owner)), includeState);
+    out[f.name] = dumpValue(*f.type, f.at(const_cast<void*>(owner)), includeState);
   }
   return out;
 }
