@@ -250,8 +250,27 @@ class TreeBuilder final : public nlohmann::json_sax<Json> {
   bool end_array() override { return close(); }
   bool parse_error(std::size_t position, const std::string&,
                    const nlohmann::detail::exception& ex) override {
-    if (error_) *error_ = {position, ex.what()};
+    failedAt_ = position;
+    what_ = ex.what();
     return false;
+  }
+  // The error in our own form: position as line and column, the library's prefix
+  // ("[json.exception.parse_error.101] parse error at line 1, column 2: ") dropped.
+  void reportError(std::string_view text) const {
+    if (!error_) return;
+    // nlohmann gives the 1-based index of the last byte it read.
+    const size_t end = std::min(failedAt_ == 0 ? 0 : failedAt_ - 1, text.size());
+    size_t line = 1, lineStart = 0;
+    for (size_t i = 0; i < end; ++i)
+      if (text[i] == '\n') {
+        ++line;
+        lineStart = i + 1;
+      }
+    std::string message = what_;
+    if (auto p = message.find("] "); p != std::string::npos) message = message.substr(p + 2);
+    if (auto p = message.find(": "); p != std::string::npos && message.starts_with("parse error"))
+      message = message.substr(p + 2);
+    *error_ = {line, end - lineStart + 1, std::move(message)};
   }
 
   bool stringView(std::string_view s) {
@@ -305,6 +324,8 @@ class TreeBuilder final : public nlohmann::json_sax<Json> {
  private:
   JsonTree& tree_;
   JsonTree::ParseError* error_;
+  size_t failedAt_ = 0;
+  std::string what_;
   std::vector<Frame> frames_;
   std::vector<JsonMember> scratch_;
   std::string_view key_;
@@ -388,7 +409,10 @@ JsonTree JsonTree::parse(std::string_view text, ParseError* error) {
     tree.setRoot(build(root, tree));
     return tree;
   }
-  if (!Json::sax_parse(text.data(), text.data() + text.size(), &builder)) return JsonTree();
+  if (!Json::sax_parse(text.data(), text.data() + text.size(), &builder)) {
+    builder.reportError(text);
+    return JsonTree();
+  }
   return tree;
 }
 

@@ -102,11 +102,11 @@ class JsonTree {
   const JsonNode& root() const { return root_; }
 
   struct ParseError {
-    size_t byte = 0;      // nlohmann's 1-based index of the last byte read
-    std::string message;  // the library's message
+    size_t line = 0, column = 0;  // 1-based, of the byte where reading stopped
+    std::string message;          // e.g. "syntax error while parsing value - unexpected '}'"
   };
   // Parses a whole JSON text (nothing but whitespace after the value). On a syntax error the
-  // tree is empty (root null) and `error` says where.
+  // tree is empty (root null) and `error` says what and where.
   static JsonTree parse(std::string_view text, ParseError* error);
 
   // Storage for builders: `bytes` bytes aligned for any node, valid as long as the tree.

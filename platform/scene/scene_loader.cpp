@@ -49,28 +49,6 @@ std::string objectMethodNames() {
   return out;
 }
 
-std::string lineColumn(std::string_view text, size_t byte) {
-  // nlohmann reports the 1-based index of the last byte it read.
-  const size_t end = std::min(byte == 0 ? 0 : byte - 1, text.size());
-  size_t line = 1, lineStart = 0;
-  for (size_t i = 0; i < end; ++i)
-    if (text[i] == '\n') {
-      ++line;
-      lineStart = i + 1;
-    }
-  return std::to_string(line) + ":" + std::to_string(end - lineStart + 1);
-}
-
-std::string parseMessage(const std::string& what) {
-  // Drop the library's "[json.exception.parse_error.101] parse error at line 1, column 2: "
-  // prefix: the line and column are given in our own form.
-  std::string s = what;
-  if (auto p = s.find("] "); p != std::string::npos) s = s.substr(p + 2);
-  if (auto p = s.find(": "); p != std::string::npos && s.rfind("parse error", 0) == 0)
-    s = s.substr(p + 2);
-  return s;
-}
-
 // Placements of shared templates anywhere in a node tree.
 void collectTemplateNames(const JsonNode& node, std::vector<std::string>& out, int depth = 0) {
   if (depth > kMaxDepth || !node.isObject()) return;
@@ -828,8 +806,9 @@ ParseResult SceneLoader::parse(std::string_view text, std::string label) const {
   fields::JsonTree::ParseError error;
   file->tree = fields::JsonTree::parse(text, &error);
   if (!error.message.empty()) {
-    out.error = file->label + ":" + lineColumn(text, error.byte) +
-                ": JSON syntax error: " + parseMessage(error.message) + "; not loaded";
+    out.error = file->label + ":" + std::to_string(error.line) + ":" +
+                std::to_string(error.column) + ": JSON syntax error: " + error.message +
+                "; not loaded";
     return out;
   }
   if (const JsonNode* t = file->root().find("templates"); t && t->isObject())

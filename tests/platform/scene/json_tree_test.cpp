@@ -113,21 +113,36 @@ TEST(JsonTreeTest, EqualityComparesValuesAndKinds) {
   }
 }
 
-TEST(JsonTreeTest, SyntaxErrorsGiveNlohmannsPositionAndAnEmptyTree) {
-  for (const char* text :
-       {"{\"a\": 1,\n \"b\": }", "[1, 2", "{} x", "", "{\"a\" 1}", "[\"\xC0\x80\"]"}) {
+TEST(JsonTreeTest, SyntaxErrorsSayWhereAndLeaveAnEmptyTree) {
+  struct Case {
+    const char* text;
+    size_t line, column;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"{\"a\": 1,\n \"b\": }", 2, 7,
+       "syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal"},
+      {"[1, 2", 1, 6, "syntax error while parsing array - unexpected end of input; expected ']'"},
+      {"{} x", 1, 4,
+       "syntax error while parsing value - invalid literal; last read: '{} x'; expected end of "
+       "input"},
+      {"", 1, 1,
+       "syntax error while parsing value - unexpected end of input; expected '[', '{', "
+       "or a literal"},
+      {"[1]\n\n  @", 3, 3,
+       "syntax error while parsing value - invalid literal; last read: '1]<U+000A><U+000A>  @'; "
+       "expected end of input"},
+      {"[\"\xC0\x80\"]", 1, 3,
+       "syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: "
+       "'\"\xC0'"},
+  };
+  for (const Case& c : cases) {
     JsonTree::ParseError error;
-    const JsonTree tree = JsonTree::parse(text, &error);
-    EXPECT_TRUE(tree.root().isNull()) << text;
-    size_t byte = 0;
-    try {
-      const json parsed = json::parse(text);
-      ADD_FAILURE() << "nlohmann accepted " << parsed.dump();
-    } catch (const json::parse_error& e) {
-      byte = e.byte;
-      EXPECT_EQ(error.message, e.what()) << text;
-    }
-    EXPECT_EQ(error.byte, byte) << text;
+    const JsonTree tree = JsonTree::parse(c.text, &error);
+    EXPECT_TRUE(tree.root().isNull()) << c.text;
+    EXPECT_EQ(error.line, c.line) << c.text;
+    EXPECT_EQ(error.column, c.column) << c.text;
+    EXPECT_EQ(error.message, c.message) << c.text;
   }
 }
 
