@@ -54,20 +54,21 @@ std::string generateScene() {
   return s + "]}\n";
 }
 
-void BM_SceneLoad2000x4(benchmark::State& state) {
+// Times `load(parsedOnce, world)` into a fresh world each iteration; making and tearing down
+// the world are not timed. `parseEachTime` leaves the parse inside the timed part.
+template <class Load>
+void timeBuilds(benchmark::State& state, bool parseEachTime, Load load) {
   lr::Log::setStderrEnabled(false);
   const std::string text = generateScene();
   lr::SceneLoader loader(lr::test::testRegistry(),
                          lr::Resources(std::filesystem::temp_directory_path()));
+  const lr::ParseResult once = loader.parse(text, "bench.json");
   size_t reports = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto world = std::make_unique<lr::World>();
     state.ResumeTiming();
-    lr::ParseResult parsed = loader.parse(text, "bench.json");
-    std::string error;
-    loader.loadTemplates(*parsed.file, &error);
-    reports += loader.build(parsed.file, world->activeScene(), *world).size();
+    reports += load(loader, parseEachTime ? loader.parse(text, "bench.json") : once, *world);
     benchmark::DoNotOptimize(world->activeScene().objectCount());
     state.PauseTiming();
     world.reset();
@@ -77,7 +78,24 @@ void BM_SceneLoad2000x4(benchmark::State& state) {
   state.counters["objects"] = kRoots * (kChildrenPerRoot + 1);
   state.counters["bytes"] = static_cast<double>(text.size());
 }
+
+size_t buildInto(lr::SceneLoader& loader, const lr::ParseResult& parsed, lr::World& world) {
+  return loader.build(parsed.file, world.activeScene(), world).size();
+}
+
+void BM_SceneLoad2000x4(benchmark::State& state) {
+  timeBuilds(state, true,
+             [](lr::SceneLoader& loader, const lr::ParseResult& parsed, lr::World& world) {
+               std::string error;
+               loader.loadTemplates(*parsed.file, &error);
+               return buildInto(loader, parsed, world);
+             });
+}
 BENCHMARK(BM_SceneLoad2000x4)->Unit(benchmark::kMillisecond);
+
+// Building and resolving alone, from a file parsed once: the part of a load after the JSON.
+void BM_SceneBuildOnly2000x4(benchmark::State& state) { timeBuilds(state, false, buildInto); }
+BENCHMARK(BM_SceneBuildOnly2000x4)->Unit(benchmark::kMillisecond);
 
 void BM_SceneParseOnly2000x4(benchmark::State& state) {
   const std::string text = generateScene();
@@ -86,28 +104,6 @@ void BM_SceneParseOnly2000x4(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(loader.parse(text, "bench.json").file);
 }
 BENCHMARK(BM_SceneParseOnly2000x4)->Unit(benchmark::kMillisecond);
-
-// Building and resolving alone, from a file parsed once: the part of a load after the JSON.
-void BM_SceneBuildOnly2000x4(benchmark::State& state) {
-  lr::Log::setStderrEnabled(false);
-  const std::string text = generateScene();
-  lr::SceneLoader loader(lr::test::testRegistry(),
-                         lr::Resources(std::filesystem::temp_directory_path()));
-  const lr::ParseResult parsed = loader.parse(text, "bench.json");
-  size_t reports = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto world = std::make_unique<lr::World>();
-    state.ResumeTiming();
-    reports += loader.build(parsed.file, world->activeScene(), *world).size();
-    benchmark::DoNotOptimize(world->activeScene().objectCount());
-    state.PauseTiming();
-    world.reset();
-    state.ResumeTiming();
-  }
-  if (reports) state.SkipWithError("the generated scene has reports");
-}
-BENCHMARK(BM_SceneBuildOnly2000x4)->Unit(benchmark::kMillisecond);
 
 // For comparison: nlohmann's lexer and parser alone, feeding SAX events to a handler that
 // keeps nothing. Scene files are read with simdjson because this alone took longer than the
