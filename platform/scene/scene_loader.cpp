@@ -138,6 +138,9 @@ class SceneBuilder {
  private:
   struct InstanceCtx {
     GameObject* root = nullptr;
+    // The placement's "name": the instance root carries it from the start, so that what is
+    // reported while the instance is built names the object as the scene will.
+    std::optional<std::string_view> placedName;
     const JsonNode* overrides = nullptr;
     Origin origin;  // where the placement (and its overrides) was written
     std::set<std::pair<std::string, std::string>> used;
@@ -183,8 +186,8 @@ class SceneBuilder {
   }
 
   // The report path of `o` as seen from `origin`, as an index into objectPaths_. The path is
-  // taken when the reference is found (a placement's "name" may rename the object later) and
-  // shared by the references of the same object and origin, which come one after another.
+  // taken when the reference is found and shared by the references of the same object and
+  // origin, which come one after another (objects keep their names while a scene is built).
   size_t objectPathIndex(const Origin& origin, const GameObject* o) {
     if (objectPaths_.empty() || lastPath_.object != o || lastPath_.scope != origin.scope ||
         lastPath_.templateName != origin.templateName) {
@@ -254,6 +257,7 @@ class SceneBuilder {
     } else if (becomingRoot && !origin.templateName.empty()) {
       name = origin.templateName;
     }
+    if (becomingRoot && becomingRoot->placedName) name = *becomingRoot->placedName;
     GameObject& o = world_.createObjectForBuild(std::move(name), parent, &scene_);
     Origin here = origin;
     if (becomingRoot) {
@@ -482,6 +486,7 @@ class SceneBuilder {
     inner.templateName = t.str();
     InstanceCtx ctx;
     ctx.origin = origin;
+    if (placed && placed->isString()) ctx.placedName = placed->str();
     if (const JsonNode* ov = node.find("overrides")) {
       if (ov->isObject())
         ctx.overrides = ov;
@@ -498,12 +503,7 @@ class SceneBuilder {
     for (const auto& [key, value] : node.members()) {
       if (key == "template" || key == "overrides") continue;
       if (key == "name") {
-        if (value.isString()) {
-          o->setName(std::string(value.str()));
-          lastPath_ = {};  // paths through o change from here on
-        } else {
-          report(origin, o, {}, "name", "wrong type: expected string");
-        }
+        if (!value.isString()) report(origin, o, {}, "name", "wrong type: expected string");
       } else if (key == "components") {
         buildComponents(*o, value, origin);
       } else if (key == "children") {

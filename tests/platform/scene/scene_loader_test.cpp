@@ -342,6 +342,15 @@ INSTANTIATE_TEST_SUITE_P(
             "ProblemInsideTemplate",
             R"({"templates": {"T": {"children": [{"name": "Kid", "components": [{"type": "Target", "fields": {"Hits": "x"}}]}]}}, "objects": [{"name": "A"}, {"name": "B"}, {"template": "T", "name": "T1"}, {"template": "T", "name": "T2"}]})",
             R"(case.json: template T, object "T/Kid", component Target, field "Hits": wrong type: expected int, found string "x")"},
+        // A placement's "name" is the instance's name in everything reported while it is built.
+        ReportCase{
+            "ChildOfARenamedPlacement",
+            R"({"templates": {"T": {"name": "Inner"}}, "objects": [{"name": "A"}, {"name": "B"}, {"template": "T", "name": "Renamed", "children": [{"name": "Extra", "components": [{"type": "Nope"}]}]}]})",
+            R"(case.json: object "Renamed/Extra", component Nope: unknown component type)"},
+        ReportCase{
+            "OverrideInARenamedPlacement",
+            R"({"templates": {"T": {"name": "Inner", "components": [{"type": "Target"}]}}, "objects": [{"name": "A"}, {"name": "B"}, {"template": "T", "name": "Renamed", "overrides": {"": {"Target": {"Hits": "x"}}}}]})",
+            R"(case.json: object "Renamed", component Target, field "Hits": wrong type: expected int, found string "x")"},
         ReportCase{
             "SelfPlacingTemplate",
             R"({"templates": {"T": {"children": [{"template": "T"}]}}, "objects": [{"name": "A"}, {"name": "B"}, {"template": "T"}]})",
