@@ -71,21 +71,24 @@ void World::placeInScene(GameObject& o, Scene& scene) {
     } else {
       owned.reset(obj);
     }
-    obj->scene_ = &scene;
-    obj->slot_ = scene.objects_.size();
-    scene.objects_.push_back(std::move(owned));
+    joinScene(std::move(owned), scene);
   }
 }
 
-GameObject& World::createObjectForBuild(std::string name, GameObject* parent, Scene* scene) {
-  std::unique_ptr<GameObject> owned(new GameObject(*this, std::move(name)));
+GameObject* World::joinScene(std::unique_ptr<GameObject> owned, Scene& scene) {
   GameObject* o = owned.get();
-  o->building_ = true;
+  o->scene_ = &scene;
+  o->slot_ = scene.objects_.size();
+  scene.objects_.push_back(std::move(owned));
+  return o;
+}
+
+GameObject& World::createObjectForBuild(std::string name, GameObject* parent, Scene* scene) {
   Scene& target = parent ? *parent->scene_ : (scene ? *scene : *active_);
-  // A new object has no subtree and no scene yet, so placing it is joining the target's list.
-  o->scene_ = &target;
-  o->slot_ = target.objects_.size();
-  target.objects_.push_back(std::move(owned));
+  // A new object has no subtree and no scene yet: it only joins the target's list.
+  GameObject* o =
+      joinScene(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))), target);
+  o->building_ = true;
   o->parent_ = parent;
   (parent ? parent->children_ : target.roots_).push_back(o);
   o->activeInHierarchy_ = (!parent || parent->activeInHierarchy_) && o->activeSelf_;

@@ -137,6 +137,8 @@ class World {
   void compactLists();
   // Moves ownership of `o` and its subtree to `scene`.
   void placeInScene(GameObject& o, Scene& scene);
+  // Makes `scene` the owner of `owned` (which belongs to no scene now); returns the object.
+  static GameObject* joinScene(std::unique_ptr<GameObject> owned, Scene& scene);
 
   Application* app_;
   World* previousCurrent_;
