@@ -239,7 +239,7 @@ void Driver::addObjectCommands() {
                GameObject& o = requireObject(game_.world(), args);
                Component& c = requireComponent(o, args);
                const FieldDesc& field = requireField(c, args);
-               void* slot = field.access(c.type().self(c));
+               void* slot = field.at(c.type().self(c));
                return Json{{"value", fields::dumpValue(*field.type, slot, true)}};
              });
 
@@ -251,7 +251,7 @@ void Driver::addObjectCommands() {
                Component& c = requireComponent(o, args);
                const FieldDesc& field = requireField(c, args);
                const Json& value = args.value("value");
-               void* slot = field.access(c.type().self(c));
+               void* slot = field.at(c.type().self(c));
                const Json before = fields::dumpValue(*field.type, slot, true);
                SetSink sink(game_.world(), game_.registry());
                fields::loadValue(*field.type, slot, value, sink, field.name);

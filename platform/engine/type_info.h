@@ -83,8 +83,9 @@ struct TypeDesc {
 struct FieldDesc {
   std::string name;
   const TypeDesc* type = nullptr;
-  std::function<void*(void* owner)> access;  // owner points at the exact described type
-  bool runtime = false;                      // run-time state: dumped, never loaded
+  // owner points at the exact described type; callers use at(), which skips this when it can
+  std::function<void*(void* owner)> access;
+  bool runtime = false;  // run-time state: dumped, never loaded
   // Byte offset of a plain member in its owner, else kNoOffset (inherited fields, or a
   // compiler whose member pointers are not offsets). Scene loading reaches every field of
   // every component, and an indirect call for each costs more than the rest of the work.
