@@ -1,5 +1,6 @@
-// Input: keys, the pointer (at a screen point or at an object), axes, and taps on the
-// interface. Events take effect in the next frame's input step, as a device's would.
+// Input: keys, pointers (at a screen point or at an object), axes, and taps. Pointers go
+// through the world's pointer router, as the desktop's mouse and touches do: the interface
+// acts at once, the game's Input sees what the interface left in the next frame's input step.
 
 #include <cmath>
 
@@ -10,6 +11,7 @@
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/pointer_router.h"
 #include "platform/ui/ui.h"
 
 namespace lr::driver {
@@ -17,6 +19,8 @@ namespace lr::driver {
 namespace {
 
 constexpr double kMaxCoordinate = 1e6;
+// Pointer ids a script may name: the mouse (0) and as many fingers as any screen reports.
+constexpr int64_t kMaxPointer = 63;
 
 Key requireKey(const Args& args) {
   const std::string name = args.string("key");
@@ -54,6 +58,27 @@ Vec2 pointFrom(app::Game& game, const Args& args) {
 
 Json pointJson(Vec2 p) { return {{"x", p.x}, {"y", p.y}}; }
 
+// The pointer event a command describes: "pointer" (default 0, the mouse) at its point.
+PointerEvent pointerEventFrom(app::Game& game, const Args& args) {
+  const auto pointer = static_cast<int>(args.optInteger("pointer", 0, kMaxPointer).value_or(0));
+  return {pointer, pointFrom(game, args), game.screenSize()};
+}
+
+Json pointerJson(const PointerEvent& e) {
+  Json answer = pointJson(e.position);
+  answer["pointer"] = e.pointer;
+  return answer;
+}
+
+// Scripts that press a pointer twice or release one that is not down have lost track of it:
+// say so rather than guess.
+void requireDown(const PointerRouter& router, const PointerEvent& e, bool down) {
+  if (router.isDown(e.pointer) == down) return;
+  const std::string which = "pointer " + std::to_string(e.pointer);
+  throw DriverError(down ? which + " is not down (pointer_down first)"
+                         : which + " is already down (pointer_up or release_all first)");
+}
+
 }  // namespace
 
 void Driver::addInputCommands() {
@@ -65,23 +90,33 @@ void Driver::addInputCommands() {
     game_.input().releaseKey(requireKey(args));
     return Json();
   });
-  addCommand("pointer_down", "presses the pointer at \"x\",\"y\" or at the object \"at\"",
+  addCommand("pointer_down",
+             "presses \"pointer\" (default 0) at \"x\",\"y\" or at the object \"at\"; "
+             "\"taken\" says what took it",
              [this](const Args& args) {
-               const Vec2 p = pointFrom(game_, args);
-               game_.input().pointerPress(p);
-               return pointJson(p);
+               const PointerEvent e = pointerEventFrom(game_, args);
+               PointerRouter& router = PointerRouter::get(game_.world());
+               requireDown(router, e, false);
+               Json answer = pointerJson(e);
+               answer["taken"] = pointerOwnerName(router.press(e));
+               return answer;
              });
-  addCommand("pointer_move", "moves the pointer to \"x\",\"y\" or to the object \"at\"",
+  addCommand("pointer_move", "moves \"pointer\" (default 0) to \"x\",\"y\" or to the object \"at\"",
              [this](const Args& args) {
-               const Vec2 p = pointFrom(game_, args);
-               game_.input().pointerMove(p);
-               return pointJson(p);
+               const PointerEvent e = pointerEventFrom(game_, args);
+               PointerRouter::get(game_.world()).move(e);
+               return pointerJson(e);
              });
-  addCommand("pointer_up", "releases the pointer at \"x\",\"y\" or at the object \"at\"",
+  addCommand("pointer_up",
+             "releases \"pointer\" (default 0) at \"x\",\"y\" or at the object \"at\"; "
+             "\"clicked\" says whether a button fired",
              [this](const Args& args) {
-               const Vec2 p = pointFrom(game_, args);
-               game_.input().pointerRelease(p);
-               return pointJson(p);
+               const PointerEvent e = pointerEventFrom(game_, args);
+               PointerRouter& router = PointerRouter::get(game_.world());
+               requireDown(router, e, true);
+               Json answer = pointerJson(e);
+               answer["clicked"] = router.release(e);
+               return answer;
              });
   addCommand("axis",
              "fixes the axis \"name\" at \"value\" (-1..1); \"value\": null gives it back to "
@@ -98,17 +133,21 @@ void Driver::addInputCommands() {
                }
                return Json{{"value", game_.input().getAxis(name)}};
              });
-  addCommand("release_all", "releases every key and the pointer", [this](const Args&) {
+  addCommand("release_all", "releases every key and every pointer", [this](const Args&) {
+    PointerRouter::get(game_.world()).cancelAll();
     game_.input().releaseAll();
     return Json();
   });
   addCommand("tap",
-             "taps the interface at \"x\",\"y\" or at the object \"at\": the topmost button "
-             "there is clicked",
+             "presses and releases \"pointer\" (default 0) at \"x\",\"y\" or at the object "
+             "\"at\"; \"clicked\" says whether a button fired",
              [this](const Args& args) {
-               const Vec2 p = pointFrom(game_, args);
-               Json answer = pointJson(p);
-               answer["clicked"] = clickAt(game_.world(), p, game_.screenSize());
+               const PointerEvent e = pointerEventFrom(game_, args);
+               PointerRouter& router = PointerRouter::get(game_.world());
+               requireDown(router, e, false);
+               Json answer = pointerJson(e);
+               answer["taken"] = pointerOwnerName(router.press(e));
+               answer["clicked"] = router.release(e);
                return answer;
              });
   addCommand("screen_point", "where the object \"at\" is on the screen, in pixels",

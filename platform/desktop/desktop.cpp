@@ -18,7 +18,6 @@
 #include "platform/desktop/screenshot.h"
 #include "platform/desktop/sdl_input.h"
 #include "platform/desktop/ui_painter.h"
-#include "platform/desktop/ui_router.h"
 #include "platform/desktop/window.h"
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
@@ -27,6 +26,7 @@
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
+#include "platform/ui/pointer_router.h"
 
 namespace lr::desktop {
 
@@ -54,7 +54,6 @@ struct Desktop::Impl {
   std::unique_ptr<SceneRenderer> renderer;
   std::unique_ptr<UiPainter> painter;
   std::unique_ptr<OpenALBackend> audio;
-  UiPointerRouter router;
   ImGuiContext* imgui = nullptr;
   ImFont* font = nullptr;
   bool imguiBackend = false;
@@ -91,7 +90,8 @@ struct Desktop::Impl {
     io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
-    painter->paint(world, *ImGui::GetBackgroundDrawList(), font, screen(), &router);
+    painter->paint(world, *ImGui::GetBackgroundDrawList(), font, screen(),
+                   PointerRouter::find(world));
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   }
@@ -194,13 +194,15 @@ int Desktop::run(DesktopGame& game, std::ostream& out) {
       if (e.type == SDL_QUIT) app.quit();
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         focus.focusLost(world, &app.settings());
-        game.input.releaseAll();  // keys let go elsewhere never report their release here
+        // Keys and pointers let go elsewhere never report their release here.
+        PointerRouter::get(world).cancelAll();
+        game.input.releaseAll();
       }
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
         focus.focusGained(world);
       if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F5 && !e.key.repeat)
         d.window->setFullscreen(!d.window->fullscreen(), 1280, 720);
-      devices.handle(e, world, game.input, d.router, screen, d.pixelScale());
+      devices.handle(e, PointerRouter::get(world), game.input, screen, d.pixelScale());
     }
     devices.pollGamepad(game.input);
     if (const Camera* cam = Camera::main(world)) {

@@ -1,9 +1,10 @@
 #include "platform/desktop/sdl_input.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "platform/desktop/ui_router.h"
 #include "platform/engine/log.h"
+#include "platform/ui/pointer_router.h"
 
 namespace lr::desktop {
 
@@ -78,11 +79,28 @@ void SdlInput::openFirstController() {
   }
 }
 
-void SdlInput::handle(const SDL_Event& e, World& world, Input& input, UiPointerRouter& router,
-                      Vec2 screen, float pixelScale) {
+int SdlInput::pointerOfFinger(SDL_TouchID touch, SDL_FingerID finger) const {
+  for (const Finger& f : fingers_)
+    if (f.touch == touch && f.finger == finger) return f.pointer;
+  return 0;
+}
+
+int SdlInput::fingerDown(SDL_TouchID touch, SDL_FingerID finger) {
+  if (int known = pointerOfFinger(touch, finger)) return known;  // a lost up: same pointer
+  int pointer = 1;
+  while (std::any_of(fingers_.begin(), fingers_.end(),
+                     [&](const Finger& f) { return f.pointer == pointer; }))
+    ++pointer;
+  fingers_.push_back({touch, finger, pointer});
+  return pointer;
+}
+
+void SdlInput::handle(const SDL_Event& e, PointerRouter& router, Input& input, Vec2 screen,
+                      float pixelScale) {
   auto toScreen = [&](int x, int y) {
     return Vec2{static_cast<float>(x) * pixelScale, screen.y - static_cast<float>(y) * pixelScale};
   };
+  auto mouse = [&](int x, int y) { return PointerEvent{0, toScreen(x, y), screen}; };
   switch (e.type) {
     case SDL_KEYDOWN:
       if (!e.key.repeat)
@@ -91,26 +109,35 @@ void SdlInput::handle(const SDL_Event& e, World& world, Input& input, UiPointerR
     case SDL_KEYUP:
       if (Key k = keyFromSdl(e.key.keysym.sym); k != Key::Unknown) input.releaseKey(k);
       break;
+    // SDL also reports touches as mouse events (SDL_TOUCH_MOUSEID): those come as fingers.
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-        router.press(world, input, toScreen(e.button.x, e.button.y), screen);
+        router.press(mouse(e.button.x, e.button.y));
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-        router.release(world, input, toScreen(e.button.x, e.button.y), screen);
+        router.release(mouse(e.button.x, e.button.y));
       break;
     case SDL_MOUSEMOTION:
-      if (e.motion.which != SDL_TOUCH_MOUSEID)
-        router.move(world, input, toScreen(e.motion.x, e.motion.y), screen);
+      if (e.motion.which != SDL_TOUCH_MOUSEID) router.move(mouse(e.motion.x, e.motion.y));
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {
-      // The first touch is the primary pointer; positions are 0..1 of the window.
+      // Positions are 0..1 of the window, y down.
       const Vec2 p{e.tfinger.x * screen.x, (1 - e.tfinger.y) * screen.y};
-      if (e.type == SDL_FINGERDOWN) router.press(world, input, p, screen);
-      if (e.type == SDL_FINGERMOTION) router.move(world, input, p, screen);
-      if (e.type == SDL_FINGERUP) router.release(world, input, p, screen);
+      const SDL_TouchID touch = e.tfinger.touchId;
+      const SDL_FingerID finger = e.tfinger.fingerId;
+      if (e.type == SDL_FINGERDOWN) {
+        router.press({fingerDown(touch, finger), p, screen});
+      } else if (int pointer = pointerOfFinger(touch, finger)) {
+        if (e.type == SDL_FINGERMOTION) {
+          router.move({pointer, p, screen});
+        } else {
+          router.release({pointer, p, screen});
+          std::erase_if(fingers_, [&](const Finger& f) { return f.pointer == pointer; });
+        }
+      }
       break;
     }
     case SDL_CONTROLLERDEVICEADDED:

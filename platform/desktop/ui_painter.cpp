@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/desktop/gl.h"
-#include "platform/desktop/ui_router.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/ui/pointer_router.h"
 #include "platform/ui/ui.h"
 
 namespace lr::desktop {
@@ -152,14 +152,14 @@ void UiPainter::dropUnusedTextures() {
 }
 
 void UiPainter::paint(World& world, ImDrawList& list, ImFont* font, Vec2 screen,
-                      const UiPointerRouter* pointer) {
+                      const PointerRouter* pointer) {
   dropUnusedTextures();
   for (Canvas* c : rootCanvasesInDrawOrder(world))
     paintObject(c->gameObject(), list, font, screen, pointer);
 }
 
 void UiPainter::paintObject(GameObject& object, ImDrawList& list, ImFont* font, Vec2 screen,
-                            const UiPointerRouter* pointer) {
+                            const PointerRouter* pointer) {
   if (!object.activeInHierarchy()) return;
   const float alpha = groupAlpha(object);
   const ScreenRect r = screenRect(object, screen);
@@ -171,7 +171,7 @@ void UiPainter::paintObject(GameObject& object, ImDrawList& list, ImFont* font, 
       // The usual tints: hovered a touch darker, pressed darker, not interactable faded.
       if (!button->acceptsInput())
         colour = tint(colour, 0.78f, 0.5f);
-      else if (pointer && pointer->pressed() == button)
+      else if (pointer && pointer->isArmed(*button))
         colour = tint(colour, 0.78f);
       else if (pointer && pointer->hovered() == button)
         colour = tint(colour, 0.96f);

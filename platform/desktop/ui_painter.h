@@ -14,13 +14,12 @@ struct ImFont;
 
 namespace lr {
 class GameObject;
+class PointerRouter;
 class Texture;
 class World;
 }  // namespace lr
 
 namespace lr::desktop {
-
-class UiPointerRouter;
 
 class UiPainter {
  public:
@@ -31,12 +30,12 @@ class UiPainter {
 
   // `pointer` gives the hovered and pressed controls; may be null.
   void paint(World& world, ImDrawList& list, ImFont* font, Vec2 screen,
-             const UiPointerRouter* pointer);
+             const PointerRouter* pointer);
   size_t textureCount() const { return textures_.size(); }
 
  private:
   void paintObject(GameObject& object, ImDrawList& list, ImFont* font, Vec2 screen,
-                   const UiPointerRouter* pointer);
+                   const PointerRouter* pointer);
   unsigned textureFor(const std::shared_ptr<const Texture>& texture);
   void dropUnusedTextures();
 

@@ -34,9 +34,11 @@ Key keyFromName(std::string_view name) {
 }
 
 namespace {
-Input*& currentInput() {
-  static Input* i = nullptr;
-  return i;
+// Oldest first; current() is the newest. A list rather than a chain of "previous" pointers, so
+// inputs may go in any order without leaving a dangling current one.
+std::vector<Input*>& liveInputs() {
+  static std::vector<Input*> inputs;
+  return inputs;
 }
 size_t slot(Key k) {
   const auto i = static_cast<size_t>(k);
@@ -45,8 +47,8 @@ size_t slot(Key k) {
 float finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 }  // namespace
 
-Input::Input(World& world) : world_(&world), previous_(currentInput()) {
-  currentInput() = this;
+Input::Input(World& world) : world_(&world) {
+  liveInputs().push_back(this);
   world.addSystem(this);
   addBuiltInProviders();
 }
@@ -55,13 +57,20 @@ Input::Input(std::nullptr_t) : world_(nullptr) {}
 
 Input::~Input() {
   if (world_) world_->removeSystem(this);
-  if (currentInput() == this) currentInput() = previous_;
+  std::erase(liveInputs(), this);
 }
 
 Input& Input::current() {
-  if (Input* i = currentInput()) return *i;
+  if (!liveInputs().empty()) return *liveInputs().back();
   static Input idle(nullptr);
   return idle;
+}
+
+Input* Input::of(const World& world) {
+  const auto& inputs = liveInputs();
+  for (auto it = inputs.rbegin(); it != inputs.rend(); ++it)
+    if ((*it)->world_ == &world) return *it;
+  return nullptr;
 }
 
 void Input::addBuiltInProviders() {
@@ -84,6 +93,30 @@ bool Input::getKeyDown(Key key) const { return keys_[slot(key)].down; }
 bool Input::getKeyUp(Key key) const { return keys_[slot(key)].up; }
 bool Input::anyKeyDown() const {
   return std::any_of(keys_.begin() + 1, keys_.end(), [](const KeyState& k) { return k.down; });
+}
+
+bool Input::pointerDown() const {
+  return std::any_of(pointers_.begin(), pointers_.end(),
+                     [](const PointerState& p) { return p.down; });
+}
+bool Input::pointerHeld() const {
+  return std::any_of(pointers_.begin(), pointers_.end(),
+                     [](const PointerState& p) { return p.held; });
+}
+bool Input::pointerUp() const {
+  return std::any_of(pointers_.begin(), pointers_.end(),
+                     [](const PointerState& p) { return p.up; });
+}
+int Input::touchCount() const {
+  return static_cast<int>(std::count_if(pointers_.begin(), pointers_.end(),
+                                        [](const PointerState& p) { return p.held; }));
+}
+
+PointerState Input::pointer(int id) const {
+  if (auto it = slots_.find(id); it != slots_.end()) return it->second.state;
+  PointerState idle;
+  idle.id = id;
+  return idle;
 }
 
 float Input::getAxis(std::string_view name) const {
@@ -112,9 +145,15 @@ void Input::setAxisOverride(const std::string& axis, std::optional<float> value)
 
 void Input::pressKey(Key key) { queue_.push_back({Event::Kind::KeyDown, key, {}}); }
 void Input::releaseKey(Key key) { queue_.push_back({Event::Kind::KeyUp, key, {}}); }
-void Input::pointerPress(Vec2 p) { queue_.push_back({Event::Kind::PointerDown, Key::Unknown, p}); }
-void Input::pointerMove(Vec2 p) { queue_.push_back({Event::Kind::PointerMove, Key::Unknown, p}); }
-void Input::pointerRelease(Vec2 p) { queue_.push_back({Event::Kind::PointerUp, Key::Unknown, p}); }
+void Input::pointerPress(Vec2 p, int pointer) {
+  queue_.push_back({Event::Kind::PointerDown, Key::Unknown, p, pointer});
+}
+void Input::pointerMove(Vec2 p, int pointer) {
+  queue_.push_back({Event::Kind::PointerMove, Key::Unknown, p, pointer});
+}
+void Input::pointerRelease(Vec2 p, int pointer) {
+  queue_.push_back({Event::Kind::PointerUp, Key::Unknown, p, pointer});
+}
 void Input::releaseAll() { queue_.push_back({Event::Kind::ReleaseAll, Key::Unknown, {}}); }
 
 void Input::setGamepad(const GamepadState& state) {
@@ -125,9 +164,61 @@ void Input::setGamepad(const GamepadState& state) {
                          std::clamp(finite(state.rightStick.y), -1.0f, 1.0f)};
 }
 
+void Input::applyPointerEvent(const Event& e) {
+  PointerSlot& slot = slots_[e.pointer];
+  PointerState& p = slot.state;
+  p.id = e.pointer;
+  slot.touched = ++pointerEvents_;
+  switch (e.kind) {
+    case Event::Kind::PointerDown:
+      if (!p.held) {
+        p.down = true;
+        slot.pressed = pointerEvents_;
+      }
+      p.held = true;
+      break;
+    case Event::Kind::PointerUp:
+      if (p.held) p.up = true;
+      p.held = false;
+      break;
+    default:
+      break;
+  }
+  p.position = e.position;
+}
+
+void Input::endPointerStep(uint64_t stepStart) {
+  // The latest press wins within the first group that has one: pressed now, held, released now.
+  auto latestPressed = [this](auto pick) -> const PointerSlot* {
+    const PointerSlot* best = nullptr;
+    for (const auto& [id, slot] : slots_)
+      if (pick(slot.state) && (!best || slot.pressed > best->pressed)) best = &slot;
+    return best;
+  };
+  const PointerSlot* primary = latestPressed([](const PointerState& p) { return p.down; });
+  if (!primary) primary = latestPressed([](const PointerState& p) { return p.held; });
+  if (!primary) primary = latestPressed([](const PointerState& p) { return p.up; });
+  // Nothing pressed: the pointer that moved in this step last (the mouse hovering); with no
+  // move either, the primary stays where it was.
+  if (!primary)
+    for (const auto& [id, slot] : slots_)
+      if (slot.touched > stepStart && (!primary || slot.touched > primary->touched))
+        primary = &slot;
+  if (primary) {
+    primary_ = primary->state.id;
+    primaryPosition_ = primary->state.position;
+  }
+  pointers_.clear();
+  for (const auto& [id, slot] : slots_) pointers_.push_back(slot.state);
+}
+
 void Input::input() {
   for (KeyState& k : keys_) k.down = k.up = false;
-  pointer_.down = pointer_.up = false;
+  // Touches that ended in the previous frame are gone; the mouse stays where it was.
+  std::erase_if(slots_,
+                [](const auto& entry) { return entry.first != 0 && !entry.second.state.held; });
+  for (auto& [id, slot] : slots_) slot.state.down = slot.state.up = false;
+  const uint64_t stepStart = pointerEvents_;
   // A press and release within one frame still shows as down and up in that frame.
   for (const Event& e : queue_) {
     switch (e.kind) {
@@ -144,30 +235,25 @@ void Input::input() {
         break;
       }
       case Event::Kind::PointerDown:
-        if (!pointer_.held) pointer_.down = true;
-        pointer_.held = true;
-        pointer_.position = e.position;
-        break;
       case Event::Kind::PointerMove:
-        pointer_.position = e.position;
-        break;
       case Event::Kind::PointerUp:
-        if (pointer_.held) pointer_.up = true;
-        pointer_.held = false;
-        pointer_.position = e.position;
+        applyPointerEvent(e);
         break;
       case Event::Kind::ReleaseAll:
         for (KeyState& k : keys_) {
           if (k.held) k.up = true;
           k.held = false;
         }
-        if (pointer_.held) pointer_.up = true;
-        pointer_.held = false;
+        for (auto& [id, slot] : slots_) {
+          if (slot.state.held) slot.state.up = true;
+          slot.state.held = false;
+        }
         break;
     }
   }
   keys_[0] = {};  // Unknown never reads pressed
   queue_.clear();
+  endPointerStep(stepStart);
 }
 
 }  // namespace lr

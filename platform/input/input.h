@@ -1,10 +1,13 @@
 #pragma once
 // Player input for one world, read by game code during the frame:
-//   keys (down / held / up this frame), the primary pointer (mouse or first touch), named
-//   virtual axes fed by providers, one gamepad slot and the device's Back key (Escape).
+//   keys (down / held / up this frame), pointers (the mouse is pointer 0, touches and the
+//   driver's extra pointers count from 1), named virtual axes fed by providers, one gamepad
+//   slot and the device's Back key (Escape).
 // Devices and the automation driver feed events at any time; they take effect in the frame's
 // input step, so every component of a frame sees the same state. Pointer positions are in
 // pixels, origin bottom-left, y up (like camera screen points and interface rectangles).
+// Pointers reach Input only when the interface did not take them (see platform/ui's
+// PointerRouter): a thumb on an on-screen joystick is not a tap on the game.
 
 #include <array>
 #include <cstdint>
@@ -101,6 +104,14 @@ struct GamepadState {
 
 using AxisProviderId = uint64_t;
 
+struct PointerState {
+  int id = 0;
+  bool held = false;
+  bool down = false;  // pressed this frame
+  bool up = false;    // released this frame
+  Vec2 position;
+};
+
 class Input final : public System {
  public:
   explicit Input(World& world);
@@ -111,6 +122,8 @@ class Input final : public System {
   // The live input of the most recent world that has one; with none, an idle instance whose
   // reads are all false / zero.
   static Input& current();
+  // The input of `world`; nullptr when it has none.
+  static Input* of(const World& world);
 
   // ---- reading ----
   bool getKey(Key key) const;
@@ -118,11 +131,23 @@ class Input final : public System {
   bool getKeyUp(Key key) const;
   bool anyKeyDown() const;
 
-  bool pointerDown() const { return pointer_.down; }
-  bool pointerHeld() const { return pointer_.held; }
-  bool pointerUp() const { return pointer_.up; }
-  Vec2 pointerPosition() const { return pointer_.position; }
-  int touchCount() const { return pointer_.held ? 1 : 0; }
+  // Any pointer: pressed this frame, held, released this frame.
+  bool pointerDown() const;
+  bool pointerHeld() const;
+  bool pointerUp() const;
+  // Where the primary pointer is: the one pressed last among those pressed this frame, else
+  // among those held, else among those released this frame; with none of these, the pointer
+  // that moved last this frame (the mouse hovering), or else where the primary last was.
+  Vec2 pointerPosition() const { return primaryPosition_; }
+  int primaryPointer() const { return primary_; }
+  // Pointers held.
+  int touchCount() const;
+  // One pointer; one that is not on the screen (a touch that ended before this frame, an id
+  // never used) reads idle at the origin.
+  PointerState pointer(int id) const;
+  // The mouse (once it has been seen) and the touches that are down or were released this
+  // frame, by id.
+  const std::vector<PointerState>& pointers() const { return pointers_; }
 
   // The sum of the axis's providers clamped to -1..1, or the override when one is set.
   // Unknown axes read 0.
@@ -146,9 +171,9 @@ class Input final : public System {
   // ---- feeding (devices, tests, the driver) ----
   void pressKey(Key key);
   void releaseKey(Key key);
-  void pointerPress(Vec2 position);
-  void pointerMove(Vec2 position);
-  void pointerRelease(Vec2 position);
+  void pointerPress(Vec2 position, int pointer = 0);
+  void pointerMove(Vec2 position, int pointer = 0);
+  void pointerRelease(Vec2 position, int pointer = 0);
   void setGamepad(const GamepadState& state);
   // Everything released (focus lost).
   void releaseAll();
@@ -160,27 +185,34 @@ class Input final : public System {
     enum class Kind { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, ReleaseAll } kind;
     Key key = Key::Unknown;
     Vec2 position;
+    int pointer = 0;
   };
   struct KeyState {
     bool held = false, down = false, up = false;
-  };
-  struct PointerState {
-    bool held = false, down = false, up = false;
-    Vec2 position;
   };
   struct Provider {
     AxisProviderId id;
     std::string axis;
     std::function<float()> read;
   };
+  struct PointerSlot {
+    PointerState state;
+    uint64_t pressed = 0;  // event count at its last press, to find the primary pointer
+    uint64_t touched = 0;  // event count at its last event
+  };
   explicit Input(std::nullptr_t);
   void addBuiltInProviders();
+  void applyPointerEvent(const Event& e);
+  void endPointerStep(uint64_t stepStart);
 
   World* world_;
-  Input* previous_ = nullptr;
   std::vector<Event> queue_;
   std::array<KeyState, static_cast<size_t>(Key::Count)> keys_{};
-  PointerState pointer_;
+  std::map<int, PointerSlot> slots_;
+  std::vector<PointerState> pointers_;  // the slots' states, rebuilt each input step
+  int primary_ = 0;
+  Vec2 primaryPosition_;
+  uint64_t pointerEvents_ = 0;
   GamepadState gamepad_;
   std::vector<Provider> providers_;
   std::map<std::string, float, std::less<>> overrides_;

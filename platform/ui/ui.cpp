@@ -265,13 +265,6 @@ Component* raycastUi(World& world, Vec2 point, Vec2 screen) {
   return top;
 }
 
-bool clickAt(World& world, Vec2 point, Vec2 screen) {
-  Component* hit = raycastUi(world, point, screen);
-  if (!hit) return false;
-  Button* button = hit->gameObject().getComponentInParent<Button>();
-  return button && button->click();
-}
-
 void registerUiComponents(ComponentRegistry& registry) {
   registry.add<Canvas>();
   registry.add<RectTransform>();

@@ -19,9 +19,6 @@ Text* firstTextInChildren(GameObject& object);
 // canvas group that lets rays through) under a screen point: later canvases (SortOrder) and
 // later siblings are on top.
 Component* raycastUi(World& world, Vec2 screenPoint, Vec2 screenSize);
-// A tap at a screen point: the button on the topmost target or above it gets click().
-// False when nothing was clicked.
-bool clickAt(World& world, Vec2 screenPoint, Vec2 screenSize);
 
 void registerUiComponents(ComponentRegistry& registry);
 

@@ -2,6 +2,7 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/ui/pointer_router.h"
 #include "platform/ui/ui.h"
 
 namespace lr {
@@ -14,6 +15,12 @@ struct Ui {
 
   RectTransform& element(const char* name, GameObject* parent = nullptr) {
     return world.createObject(name, parent ? parent : &canvasObject).addComponent<RectTransform>();
+  }
+  // A press and release at one point; true when a button was clicked.
+  bool tap(Vec2 point, Vec2 screen) {
+    PointerRouter& router = PointerRouter::get(world);
+    router.press({0, point, screen});
+    return router.release({0, point, screen});
   }
 };
 
@@ -95,8 +102,8 @@ TEST(UiRaycast, TheTopmostTargetTakesTheTap) {
   int bought = 0;
   buy.addListener([&] { ++bought; });
 
-  EXPECT_TRUE(clickAt(ui.world, {640, 360}, screen));
-  EXPECT_FALSE(clickAt(ui.world, {10, 10}, screen)) << "outside every target";
+  EXPECT_TRUE(ui.tap({640, 360}, screen));
+  EXPECT_FALSE(ui.tap({10, 10}, screen)) << "outside every target";
   EXPECT_EQ(bought, 1);
 
   // A dialog drawn later covers the button.
@@ -104,13 +111,13 @@ TEST(UiRaycast, TheTopmostTargetTakesTheTap) {
   dialog.stretchToParent();
   Image& shade = dialog.gameObject().addComponent<Image>();
   EXPECT_EQ(raycastUi(ui.world, {640, 360}, screen), &shade);
-  EXPECT_FALSE(clickAt(ui.world, {640, 360}, screen));
+  EXPECT_FALSE(ui.tap({640, 360}, screen));
   CanvasGroup& passThrough = dialog.gameObject().addComponent<CanvasGroup>();
   passThrough.BlocksRaycasts = false;
-  EXPECT_TRUE(clickAt(ui.world, {640, 360}, screen));
+  EXPECT_TRUE(ui.tap({640, 360}, screen));
   passThrough.BlocksRaycasts = true;
   dialog.gameObject().setActive(false);
-  EXPECT_TRUE(clickAt(ui.world, {640, 360}, screen));
+  EXPECT_TRUE(ui.tap({640, 360}, screen));
   EXPECT_EQ(bought, 3);
 
   // A canvas with a higher sort order is on top whatever the creation order.
