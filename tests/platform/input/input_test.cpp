@@ -4,6 +4,7 @@
 
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -112,6 +113,91 @@ TEST(InputPointer, ReleaseAllEndsEveryPress) {
   EXPECT_EQ(input.getAxis("Vertical"), 0);
 }
 
+TEST(InputPointer, ReleaseAllLiftsEveryPointer) {
+  World world;
+  Input input(world);
+  input.pointerPress({1, 1});
+  input.pointerPress({2, 2}, 1);
+  input.pointerPress({3, 3}, 2);
+  world.tick(kFrame);
+  ASSERT_EQ(input.touchCount(), 3);
+  input.releaseAll();
+  world.tick(kFrame);
+  EXPECT_EQ(input.touchCount(), 0);
+  for (int id : {0, 1, 2}) EXPECT_TRUE(input.pointer(id).up) << id;
+}
+
+TEST(InputPointer, EachPointerKeepsItsOwnStateAndTheShortReadsMeanAnyPointer) {
+  World world;
+  Input input(world);
+  input.pointerPress({10, 10}, 1);
+  world.tick(kFrame);
+  input.pointerPress({20, 20}, 2);
+  input.pointerMove({11, 12}, 1);
+  world.tick(kFrame);
+  EXPECT_FALSE(input.pointer(1).down) << "pressed a frame ago";
+  EXPECT_TRUE(input.pointer(1).held);
+  EXPECT_EQ(input.pointer(1).position, (Vec2{11, 12}));
+  EXPECT_TRUE(input.pointer(2).down);
+  EXPECT_TRUE(input.pointerDown());
+  EXPECT_EQ(input.touchCount(), 2);
+  EXPECT_FALSE(input.pointer(0).held) << "the mouse was never pressed";
+
+  input.pointerRelease({12, 13}, 1);
+  world.tick(kFrame);
+  EXPECT_TRUE(input.pointer(1).up);
+  EXPECT_TRUE(input.pointerUp());
+  EXPECT_FALSE(input.pointerDown());
+  EXPECT_TRUE(input.pointerHeld()) << "pointer 2 still is";
+  EXPECT_EQ(input.touchCount(), 1);
+  ASSERT_EQ(input.pointers().size(), 2u);
+  EXPECT_EQ(input.pointers()[0].id, 1);
+  EXPECT_EQ(input.pointers()[1].id, 2);
+
+  // A touch that ended is gone from the list the frame after; the mouse stays where it was.
+  input.pointerMove({300, 400});
+  input.pointerRelease({21, 21}, 2);
+  world.tick(kFrame);
+  world.tick(kFrame);
+  ASSERT_EQ(input.pointers().size(), 1u);
+  EXPECT_EQ(input.pointers()[0].id, 0);
+  EXPECT_EQ(input.pointer(0).position, (Vec2{300, 400}));
+  const PointerState gone = input.pointer(2);
+  EXPECT_FALSE(gone.held || gone.down || gone.up);
+  EXPECT_FALSE(input.pointerHeld());
+}
+
+TEST(InputPointer, ThePrimaryPointerIsTheLatestPressDownNowThenHeldThenReleasedNow) {
+  World world;
+  Input input(world);
+  auto frame = [&] {
+    world.tick(kFrame);
+    return std::pair(input.primaryPointer(), input.pointerPosition());
+  };
+  using P = std::pair<int, Vec2>;
+  input.pointerPress({10, 10}, 1);
+  EXPECT_EQ(frame(), (P{1, {10, 10}}));
+  input.pointerPress({20, 20}, 2);
+  input.pointerMove({11, 11}, 1);
+  EXPECT_EQ(frame(), (P{2, {20, 20}})) << "a press this frame beats a move";
+  input.pointerMove({12, 12}, 1);
+  EXPECT_EQ(frame(), (P{2, {20, 20}})) << "both held: the later press";
+  input.pointerRelease({21, 21}, 2);
+  EXPECT_EQ(frame(), (P{1, {12, 12}})) << "one held beats one just released";
+  input.pointerRelease({13, 13}, 1);
+  EXPECT_EQ(frame(), (P{1, {13, 13}})) << "released now: where it let go";
+  EXPECT_EQ(frame(), (P{1, {13, 13}})) << "nothing happening: it stays";
+  input.pointerMove({500, 300});
+  EXPECT_EQ(frame(), (P{0, {500, 300}})) << "the mouse moving with nothing pressed";
+  // A tap within one frame on another finger while the mouse moves.
+  input.pointerMove({510, 310});
+  input.pointerPress({40, 40}, 3);
+  input.pointerRelease({41, 41}, 3);
+  EXPECT_EQ(frame(), (P{3, {41, 41}}));
+  EXPECT_TRUE(input.pointer(3).down);
+  EXPECT_TRUE(input.pointer(3).up);
+}
+
 TEST(InputAxes, ProvidersAddUpAndAreClamped) {
   World world;
   Input input(world);
@@ -179,6 +265,22 @@ TEST(InputCurrent, IdleWithoutAnInputSystem) {
     EXPECT_EQ(&Input::current(), &input);
   }
   EXPECT_EQ(&Input::current(), &idle);
+}
+
+TEST(InputCurrent, EachWorldFindsItsOwnInputWhateverOrderTheyGo) {
+  Input* const idle = &Input::current();
+  World first, second;
+  auto a = std::make_unique<Input>(first);
+  auto b = std::make_unique<Input>(second);
+  EXPECT_EQ(Input::of(first), a.get());
+  EXPECT_EQ(Input::of(second), b.get());
+  EXPECT_EQ(&Input::current(), b.get());
+  a.reset();  // the older one goes first
+  EXPECT_EQ(Input::of(first), nullptr);
+  EXPECT_EQ(&Input::current(), b.get());
+  b.reset();
+  EXPECT_EQ(&Input::current(), idle) << "not the first world's dead input";
+  EXPECT_EQ(Input::of(second), nullptr);
 }
 
 }  // namespace
