@@ -95,6 +95,17 @@ void pushMouse(Uint32 type, int x, int y) {
   SDL_PushEvent(&e);
 }
 
+// A finger at window coordinates of a 640x360 window (SDL reports 0..1 of the window).
+void pushFinger(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.touchId = 1;
+  e.tfinger.fingerId = 5;
+  e.tfinger.x = static_cast<float>(x) / 640;
+  e.tfinger.y = static_cast<float>(y) / 360;
+  SDL_PushEvent(&e);
+}
+
 class DesktopRun : public ::testing::Test {
  protected:
   // OpenAL Soft's silent output: no sound card is needed, and none is probed.
@@ -155,15 +166,18 @@ TEST_F(DesktopRun, ScreenshotShowsTheBoxAndThePanelWhereTheLayoutPutsIt) {
 struct ClickCase {
   const char* what;
   int x, y;  // window coordinates, top-left origin
+  bool touch;
   int buttonClicks;
   int gamePointerDowns;
 };
 
-TEST_F(DesktopRun, AClickGoesToTheButtonFirstAndElsewhereToTheGame) {
+TEST_F(DesktopRun, AClickOrATouchGoesToTheButtonFirstAndElsewhereToTheGame) {
   // At 640x360 (canvas scale 0.5) the button spans x 520..620, y 20..70.
-  const ClickCase cases[] = {{"on the button", 570, 45, 1, 0},
-                             {"on the panel (no control)", 60, 300, 0, 1},
-                             {"on the sky", 30, 30, 0, 1}};
+  const ClickCase cases[] = {{"on the button", 570, 45, false, 1, 0},
+                             {"on the panel (no control)", 60, 300, false, 0, 1},
+                             {"on the sky", 30, 30, false, 0, 1},
+                             {"a finger on the button", 570, 45, true, 1, 0},
+                             {"a finger on the sky", 30, 30, true, 0, 1}};
   for (const ClickCase& c : cases) {
     SCOPED_TRACE(c.what);
     TinyGame game;
@@ -173,8 +187,13 @@ TEST_F(DesktopRun, AClickGoesToTheButtonFirstAndElsewhereToTheGame) {
     options.height = 360;
     auto desktop = open(options);
     ASSERT_TRUE(desktop);
-    pushMouse(SDL_MOUSEBUTTONDOWN, c.x, c.y);
-    pushMouse(SDL_MOUSEBUTTONUP, c.x, c.y);
+    if (c.touch) {
+      pushFinger(SDL_FINGERDOWN, c.x, c.y);
+      pushFinger(SDL_FINGERUP, c.x, c.y);
+    } else {
+      pushMouse(SDL_MOUSEBUTTONDOWN, c.x, c.y);
+      pushMouse(SDL_MOUSEBUTTONUP, c.x, c.y);
+    }
     DesktopGame g = game.desktopGame();
     std::ostringstream out;
     ASSERT_EQ(desktop->run(g, out), 0);
