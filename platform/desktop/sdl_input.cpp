@@ -140,6 +140,10 @@ void SdlInput::handle(const SDL_Event& e, PointerRouter& router, Input& input, V
       }
       break;
     }
+    case SDL_WINDOWEVENT:
+      // Fingers lifted while the window is away never report it; their routes were cancelled.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) fingers_.clear();
+      break;
     case SDL_CONTROLLERDEVICEADDED:
       if (!controller_) openFirstController();
       break;

@@ -1,9 +1,11 @@
 #pragma once
 // A control that owns a pointer from its press to its release: on-screen joysticks, steering
-// wheels, pedals and touch pads. The pointer router offers a press to the topmost target under
-// it, then hands that pointer's every move and its release to the target that took it, wherever
-// the pointer goes, so a drag that slides off the control stays with it. Several pointers (a
-// thumb on the joystick, another finger on a pedal) are routed independently.
+// wheels, pedals and touch pads. The pointer router (pointer_router.h) offers a press to the
+// topmost target under it, then hands that pointer's every move and its release to the target
+// that took it, wherever the pointer goes, so a drag that slides off the control stays with it.
+// Several pointers (a thumb on the joystick, another finger on a pedal) are routed
+// independently. A route cancelled (the window lost focus) ends with pointerUp at the last
+// position; a target disabled or destroyed during a drag hears nothing more of that pointer.
 //
 // A component implements it next to lr::Component:
 //   class Joystick : public Component, public PointerTarget { ... };

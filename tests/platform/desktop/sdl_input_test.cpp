@@ -175,6 +175,16 @@ TEST_F(SdlPointers, EachFingerIsAPointerOfItsOwn) {
   handle(finger(SDL_FINGERUP, 77, 0.1f, 0.9f));
   EXPECT_EQ(pad->events.size(), 3u);
   EXPECT_FALSE(PointerRouter::get(world).isDown(1));
+
+  // Losing the focus forgets the fingers down: their lifts will not be seen.
+  handle(finger(SDL_FINGERDOWN, thumb, 0.5f, 0.5f));
+  SDL_Event focusLost{};
+  focusLost.type = SDL_WINDOWEVENT;
+  focusLost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  handle(focusLost);
+  EXPECT_EQ(devices.pointerOfFinger(3, thumb), 0);
+  handle(finger(SDL_FINGERDOWN, other, 0.5f, 0.5f));
+  EXPECT_EQ(devices.pointerOfFinger(3, other), 1);
 }
 
 }  // namespace
