@@ -105,7 +105,7 @@ struct GamepadState {
 using AxisProviderId = uint64_t;
 
 struct PointerState {
-  int id = 0;
+  int id = 0;  // 0 is the mouse; touches and the driver's extra pointers count from 1
   bool held = false;
   bool down = false;  // pressed this frame
   bool up = false;    // released this frame

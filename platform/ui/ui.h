@@ -15,7 +15,7 @@ class World;
 // objects; nullptr if there is none.
 Text* firstTextInChildren(GameObject& object);
 
-// The topmost pointer target (an enabled Image or Text with RaycastTarget, not under a
+// The topmost raycast target (an enabled Image or Text with RaycastTarget, not under a
 // canvas group that lets rays through) under a screen point: later canvases (SortOrder) and
 // later siblings are on top.
 Component* raycastUi(World& world, Vec2 screenPoint, Vec2 screenSize);
