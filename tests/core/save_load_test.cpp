@@ -358,6 +358,50 @@ TEST_F(SaveLoadTest, AFailedWriteKeepsTheRecordAndTheNextSaveRetries) {
   EXPECT_FALSE(log_.contains(kTamperWarning));
 }
 
+// The exact bytes an earlier release wrote for this progress: the writer may change inside, the
+// file may not, or every player's digest stops verifying.
+TEST_F(SaveLoadTest, AProgressedSaveIsWrittenByteForByteAsBefore) {
+  saveAsGame(SaveData(true, true, true, true, false, false, 15, 9, 2, 1, 1, 1, 123456, 3,
+                      {{"Jeep", false}, {"Truck \"T\"", true}, {"V\xc3\xa9lo", false}}));
+  const std::string expected = R"({
+    "RemoveAds": true,
+    "Mode2Lock": true,
+    "Mode3Lock": true,
+    "Mode4Lock": true,
+    "Mode5Lock": false,
+    "Mode6Lock": false,
+    "Level": 15,
+    "Mode2Level": 9,
+    "Mode3Level": 2,
+    "Mode4Level": 1,
+    "Mode5Level": 1,
+    "Mode6Level": 1,
+    "Coins": 123456,
+    "ModeNo": 3,
+    "players": [
+        {
+            "Name": "Jeep",
+            "Locked": false
+        },
+        {
+            "Name": "Truck \"T\"",
+            "Locked": true
+        },
+        {
+            "Name": "Vélo",
+            "Locked": false
+        }
+    ],
+    "hashOfSaveData": "beb3a58c12243be35be303d900c58b89b4675e03b4f2e928d1a52ce9674faf4a"
+})";
+  EXPECT_EQ(readSave(), expected);
+  // And it loads back as the same progress, verified.
+  freshLoad();
+  EXPECT_FALSE(log_.contains(kTamperWarning));
+  EXPECT_EQ(SaveData::Instance->Coins, 123456);
+  EXPECT_EQ(SaveData::Instance->players[2].Name, "V\xc3\xa9lo");
+}
+
 TEST_F(SaveLoadTest, FullConstructorCopiesEveryValueInOrder) {
   const SaveData d(true, true, false, true, false, true, 2, 3, 4, 5, 6, 7, 800, 4, {{"Bus", true}});
   EXPECT_TRUE(d.RemoveAds);
