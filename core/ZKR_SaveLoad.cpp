@@ -1,6 +1,5 @@
 #include "core/ZKR_SaveLoad.h"
 
-#include <climits>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -8,126 +7,28 @@
 
 #include "platform/engine/application.h"
 #include "platform/engine/file_io.h"
+#include "platform/engine/json.h"
 #include "platform/engine/log.h"
-#include "platform/sdk/json.h"
+#include "platform/scene/field_json.h"
 #include "platform/sdk/sha256.h"
 
 namespace {
 
 constexpr int kIndent = 4;
 
-lr::Json toJsonValue(const SaveData& d) {
-  lr::Json players = lr::Json::array();
-  for (const PlayerSaveableAttributes& p : d.players) {
-    lr::Json entry = lr::Json::object();
-    entry.set("Name", p.Name);
-    entry.set("Locked", p.Locked);
-    players.push(std::move(entry));
-  }
-  lr::Json o = lr::Json::object();
-  o.set("RemoveAds", d.RemoveAds);
-  o.set("Mode2Lock", d.Mode2Lock);
-  o.set("Mode3Lock", d.Mode3Lock);
-  o.set("Mode4Lock", d.Mode4Lock);
-  o.set("Mode5Lock", d.Mode5Lock);
-  o.set("Mode6Lock", d.Mode6Lock);
-  o.set("Level", d.Level);
-  o.set("Mode2Level", d.Mode2Level);
-  o.set("Mode3Level", d.Mode3Level);
-  o.set("Mode4Level", d.Mode4Level);
-  o.set("Mode5Level", d.Mode5Level);
-  o.set("Mode6Level", d.Mode6Level);
-  o.set("Coins", d.Coins);
-  o.set("ModeNo", d.ModeNo);
-  o.set("players", std::move(players));
-  o.set("hashOfSaveData", d.hashOfSaveData);
-  return o;
-}
-
-// Reads the members present in `object` into `out`; absent ones keep their value. False, with
-// `problem`, at the first member of the wrong type.
-class RecordReader {
+// Reading the save file through its field table. Any member of the wrong type makes the file
+// a modified one; members of a later release are ignored.
+class SaveFileSink final : public lr::fields::LoadSink {
  public:
-  RecordReader(const lr::Json& object, std::string& problem) : object_(object), problem_(problem) {}
+  void report(const std::string& field, std::string message) override {
+    if (problem.empty()) problem = (field.empty() ? "" : field + ": ") + message;
+  }
+  void reference(lr::fields::RefRequest) override {}  // the record holds no references
+  void unknownField(const std::string&) override {}
+  bool wholeFloatsAreInts() const override { return false; }
 
-  bool ok() const { return ok_; }
-
-  void read(const char* key, bool& field) { read(object_, key, field); }
-  void read(const char* key, int& field) {
-    const lr::Json* v = object_.find(key);
-    if (!v || !ok_) return;
-    if (!v->isInteger() || v->asInteger() < INT_MIN || v->asInteger() > INT_MAX) {
-      fail(key, "an integer");
-      return;
-    }
-    field = static_cast<int>(v->asInteger());
-  }
-  void read(const char* key, std::string& field) { read(object_, key, field); }
-  void read(const char* key, std::vector<PlayerSaveableAttributes>& field) {
-    const lr::Json* v = object_.find(key);
-    if (!v || !ok_) return;
-    if (!v->isArray()) {
-      fail(key, "an array");
-      return;
-    }
-    std::vector<PlayerSaveableAttributes> players;
-    for (const lr::Json& item : v->items()) {
-      if (!item.isObject()) {
-        fail(key, "an array of objects");
-        return;
-      }
-      PlayerSaveableAttributes p;
-      read(item, "Name", p.Name);
-      read(item, "Locked", p.Locked);
-      if (!ok_) return;
-      players.push_back(std::move(p));
-    }
-    field = std::move(players);
-  }
-
- private:
-  void read(const lr::Json& from, const char* key, bool& field) {
-    const lr::Json* v = from.find(key);
-    if (!v || !ok_) return;
-    if (!v->isBool()) return fail(key, "true or false");
-    field = v->asBool();
-  }
-  void read(const lr::Json& from, const char* key, std::string& field) {
-    const lr::Json* v = from.find(key);
-    if (!v || !ok_) return;
-    if (!v->isString()) return fail(key, "a string");
-    field = v->asString();
-  }
-  void fail(const char* key, const char* expected) {
-    ok_ = false;
-    problem_ = std::string("member \"") + key + "\" is not " + expected;
-  }
-
-  const lr::Json& object_;
-  std::string& problem_;
-  bool ok_ = true;
+  std::string problem;
 };
-
-bool readRecord(const lr::Json& object, SaveData& d, std::string& problem) {
-  RecordReader r(object, problem);
-  r.read("RemoveAds", d.RemoveAds);
-  r.read("Mode2Lock", d.Mode2Lock);
-  r.read("Mode3Lock", d.Mode3Lock);
-  r.read("Mode4Lock", d.Mode4Lock);
-  r.read("Mode5Lock", d.Mode5Lock);
-  r.read("Mode6Lock", d.Mode6Lock);
-  r.read("Level", d.Level);
-  r.read("Mode2Level", d.Mode2Level);
-  r.read("Mode3Level", d.Mode3Level);
-  r.read("Mode4Level", d.Mode4Level);
-  r.read("Mode5Level", d.Mode5Level);
-  r.read("Mode6Level", d.Mode6Level);
-  r.read("Coins", d.Coins);
-  r.read("ModeNo", d.ModeNo);
-  r.read("players", d.players);
-  r.read("hashOfSaveData", d.hashOfSaveData);
-  return r.ok();
-}
 
 std::string canonicalDigest() {
   return ZKR_SaveLoad::HashGenerator(ZKR_SaveLoad::ToJson(ZKR_SaveLoad::SaveObjectCreator()));
@@ -151,7 +52,9 @@ void setAsideAndStartNewGame(const std::string& path, const std::string& reason)
 
 }  // namespace
 
-std::string ZKR_SaveLoad::ToJson(const SaveData& data) { return toJsonValue(data).dump(kIndent); }
+std::string ZKR_SaveLoad::ToJson(const SaveData& data) {
+  return lr::fields::dumpRecord(SaveData::describeRecord(), &data).dump(kIndent);
+}
 
 std::string ZKR_SaveLoad::HashGenerator(const std::string& saveContent) {
   return lr::sha256Hex(saveContent);
@@ -213,13 +116,14 @@ void ZKR_SaveLoad::LoadProgress() {
   if (!json->isObject()) return setAsideAndStartNewGame(path, "is not a JSON object");
 
   SaveData loaded = *SaveData::Instance;
-  std::string problem;
-  bool verified = readRecord(*json, loaded, problem);
+  SaveFileSink sink;
+  lr::fields::loadRecord(SaveData::describeRecord(), &loaded, *json, sink);
+  bool verified = sink.problem.empty();
   if (verified) {
     *SaveData::Instance = std::move(loaded);
     verified = canonicalDigest() == SaveData::Instance->hashOfSaveData;
   } else {
-    lr::Log::info("Save file " + path + ": " + problem);
+    lr::Log::info("Save file " + path + ": " + sink.problem);
   }
   if (!verified) {
     SaveData::Instance = std::make_unique<SaveData>();

@@ -56,7 +56,7 @@ Vec2 pointFrom(app::Game& game, const Args& args) {
   throw DriverError("missing \"x\" and \"y\" (pixels, origin bottom-left) or \"at\" (a path)");
 }
 
-Json pointJson(Vec2 p) { return {{"x", p.x}, {"y", p.y}}; }
+Json pointJson(Vec2 p) { return Json::object({{"x", p.x}, {"y", p.y}}); }
 
 // The pointer event a command describes: "pointer" (default 0, the mouse) at its point.
 PointerEvent pointerEventFrom(app::Game& game, const Args& args) {
@@ -66,7 +66,7 @@ PointerEvent pointerEventFrom(app::Game& game, const Args& args) {
 
 Json pointerJson(const PointerEvent& e) {
   Json answer = pointJson(e.position);
-  answer["pointer"] = e.pointer;
+  answer.set("pointer", e.pointer);
   return answer;
 }
 
@@ -98,7 +98,7 @@ void Driver::addInputCommands() {
                PointerRouter& router = PointerRouter::get(game_.world());
                requireDown(router, e, false);
                Json answer = pointerJson(e);
-               answer["taken"] = pointerOwnerName(router.press(e));
+               answer.set("taken", pointerOwnerName(router.press(e)));
                return answer;
              });
   addCommand("pointer_move", "moves \"pointer\" (default 0) to \"x\",\"y\" or to the object \"at\"",
@@ -115,7 +115,7 @@ void Driver::addInputCommands() {
                PointerRouter& router = PointerRouter::get(game_.world());
                requireDown(router, e, true);
                Json answer = pointerJson(e);
-               answer["clicked"] = router.release(e);
+               answer.set("clicked", router.release(e));
                return answer;
              });
   addCommand("axis",
@@ -124,14 +124,14 @@ void Driver::addInputCommands() {
              [this](const Args& args) {
                const std::string name = args.string("name");
                if (name.empty()) throw DriverError("\"name\" must not be empty");
-               if (args.value("value").is_null()) {
+               if (args.value("value").isNull()) {
                  game_.input().setAxisOverride(name, std::nullopt);
                } else {
                  const double v = args.number("value");
                  if (v < -1 || v > 1) throw DriverError("\"value\" must be from -1 to 1");
                  game_.input().setAxisOverride(name, static_cast<float>(v));
                }
-               return Json{{"value", game_.input().getAxis(name)}};
+               return Json::object({{"value", game_.input().getAxis(name)}});
              });
   addCommand("release_all", "releases every key and every pointer", [this](const Args&) {
     PointerRouter::get(game_.world()).cancelAll();
@@ -146,8 +146,8 @@ void Driver::addInputCommands() {
                PointerRouter& router = PointerRouter::get(game_.world());
                requireDown(router, e, false);
                Json answer = pointerJson(e);
-               answer["taken"] = pointerOwnerName(router.press(e));
-               answer["clicked"] = router.release(e);
+               answer.set("taken", pointerOwnerName(router.press(e)));
+               answer.set("clicked", router.release(e));
                return answer;
              });
   addCommand("screen_point", "where the object \"at\" is on the screen, in pixels",
@@ -162,7 +162,7 @@ void Driver::addInputCommands() {
                  game_.setScreenSize({static_cast<float>(w), static_cast<float>(h)});
                }
                const Vec2 s = game_.screenSize();
-               return Json{{"width", s.x}, {"height", s.y}};
+               return Json::object({{"width", s.x}, {"height", s.y}});
              });
 }
 

@@ -36,27 +36,27 @@ bool hasComponentOfType(const GameObject& o, std::string_view typeName,
 }
 
 Json objectSummary(const GameObject& o) {
-  return {{"path", o.path()},
-          {"name", o.name()},
-          {"tag", o.tag()},
-          {"activeSelf", o.activeSelf()},
-          {"activeInHierarchy", o.activeInHierarchy()}};
+  return Json::object({{"path", o.path()},
+                       {"name", o.name()},
+                       {"tag", o.tag()},
+                       {"activeSelf", o.activeSelf()},
+                       {"activeInHierarchy", o.activeInHierarchy()}});
 }
 
 Json transformJson(const Transform& t) {
-  return {{"position", vec3Json(t.position())},
-          {"rotation", vec3Json(t.eulerAngles())},
-          {"scale", vec3Json(t.lossyScale())},
-          {"localPosition", vec3Json(t.localPosition())},
-          {"localRotation", vec3Json(t.localEulerAngles())},
-          {"localScale", vec3Json(t.localScale())}};
+  return Json::object({{"position", vec3Json(t.position())},
+                       {"rotation", vec3Json(t.eulerAngles())},
+                       {"scale", vec3Json(t.lossyScale())},
+                       {"localPosition", vec3Json(t.localPosition())},
+                       {"localRotation", vec3Json(t.localEulerAngles())},
+                       {"localScale", vec3Json(t.localScale())}});
 }
 
 Json componentJson(Component& c, bool includeState) {
   const TypeInfo& type = c.type();
-  return {{"type", type.name()},
-          {"enabled", c.enabled()},
-          {"fields", fields::dumpRecord(type.fields(), type.self(c), includeState)}};
+  return Json::object({{"type", type.name()},
+                       {"enabled", c.enabled()},
+                       {"fields", fields::dumpRecord(type.fields(), type.self(c), includeState)}});
 }
 
 Component& requireComponent(GameObject& o, const Args& args) {
@@ -142,7 +142,7 @@ class SetSink final : public fields::LoadSink {
 };
 
 MethodArg methodArg(const Args& args, const MethodInfo& method, const World& world) {
-  const bool given = args.has("arg") && !args.value("arg").is_null();
+  const bool given = args.has("arg") && !args.value("arg").isNull();
   if (method.arg == ArgKind::None) {
     if (given) throw DriverError("method " + quote(method.name) + " takes no argument");
     return {};
@@ -163,10 +163,10 @@ MethodArg methodArg(const Args& args, const MethodInfo& method, const World& wor
     case ArgKind::Object: {
       const Json& v = args.value("arg");
       std::string path;
-      if (v.is_string())
-        path = v.get<std::string>();
-      else if (v.is_object() && v.size() == 1 && v.contains("object") && v["object"].is_string())
-        path = v["object"].get<std::string>();
+      if (v.isString())
+        path = v.asString();
+      else if (v.isObject() && v.size() == 1 && v.contains("object") && v["object"].isString())
+        path = v["object"].asString();
       else
         throw DriverError("\"arg\" must be an object path or {\"object\": path}");
       GameObject* o = findObject(world, path);
@@ -210,8 +210,9 @@ void Driver::addObjectCommands() {
                    for (GameObject* root : scene->roots()) collect(*root, inactive, match, found);
                }
                Json list = Json::array();
-               for (GameObject* o : found) list.push_back(objectSummary(*o));
-               return Json{{"objects", std::move(list)}, {"truncated", found.size() >= kMaxFound}};
+               for (GameObject* o : found) list.push(objectSummary(*o));
+               return Json::object(
+                   {{"objects", std::move(list)}, {"truncated", found.size() >= kMaxFound}});
              });
 
   addCommand("object",
@@ -221,16 +222,16 @@ void Driver::addObjectCommands() {
                GameObject& o = requireObject(game_.world(), args);
                const bool state = args.boolean("state", true);
                Json answer = objectSummary(o);
-               answer["layer"] = o.layer();
-               answer["scene"] = o.scene() ? Json(o.scene()->name()) : Json(nullptr);
-               answer["transform"] = transformJson(o.transform());
+               answer.set("layer", o.layer());
+               answer.set("scene", o.scene() ? Json(o.scene()->name()) : Json(nullptr));
+               answer.set("transform", transformJson(o.transform()));
                Json components = Json::array();
-               for (Component* c : o.components()) components.push_back(componentJson(*c, state));
-               answer["components"] = std::move(components);
+               for (Component* c : o.components()) components.push(componentJson(*c, state));
+               answer.set("components", std::move(components));
                Json children = Json::array();
                for (GameObject* c : o.children())
-                 if (!c->destroyed()) children.push_back(c->name());
-               answer["children"] = std::move(children);
+                 if (!c->destroyed()) children.push(c->name());
+               answer.set("children", std::move(children));
                return answer;
              });
 
@@ -240,7 +241,7 @@ void Driver::addObjectCommands() {
                Component& c = requireComponent(o, args);
                const FieldDesc& field = requireField(c, args);
                void* slot = field.at(c.type().self(c));
-               return Json{{"value", fields::dumpValue(*field.type, slot, true)}};
+               return Json::object({{"value", fields::dumpValue(*field.type, slot, true)}});
              });
 
   addCommand("set",
@@ -262,7 +263,7 @@ void Driver::addObjectCommands() {
                  for (const std::string& p : sink.problems) text += (text.empty() ? "" : "; ") + p;
                  throw DriverError("not set: " + text);
                }
-               return Json{{"value", fields::dumpValue(*field.type, slot, true)}};
+               return Json::object({{"value", fields::dumpValue(*field.type, slot, true)}});
              });
 
   auto setActive = [this](const Args& args, bool active) {
@@ -292,7 +293,7 @@ void Driver::addObjectCommands() {
                if (position) local ? t.setLocalPosition(*position) : t.setPosition(*position);
                if (rotation) local ? t.setLocalEulerAngles(*rotation) : t.setEulerAngles(*rotation);
                if (scale) t.setLocalScale(*scale);
-               return Json{{"transform", transformJson(t)}};
+               return Json::object({{"transform", transformJson(t)}});
              });
 
   addCommand("call",
@@ -319,7 +320,7 @@ void Driver::addObjectCommands() {
                }
                MethodArg arg = methodArg(args, *method, game_.world());
                method->call(*target, arg);
-               return Json{{"component", target->type().name()}};
+               return Json::object({{"component", target->type().name()}});
              });
 
   addCommand("press", "presses the Button on \"path\", running its bindings",

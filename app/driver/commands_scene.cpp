@@ -16,7 +16,8 @@ namespace {
 constexpr double kMaxStepSeconds = 24 * 3600;
 
 Json activeScene(const World& world) {
-  return {{"scene", world.activeScene().name()}, {"index", world.activeScene().buildIndex()}};
+  return Json::object(
+      {{"scene", world.activeScene().name()}, {"index", world.activeScene().buildIndex()}});
 }
 
 }  // namespace
@@ -24,10 +25,10 @@ Json activeScene(const World& world) {
 Json Driver::stepSummary(int64_t frames) {
   const World& world = game_.world();
   Json answer = activeScene(world);
-  answer["frames"] = frames;
-  answer["time"] = world.time().time;
-  answer["frameCount"] = world.time().frameCount;
-  answer["sceneChanges"] = std::move(*sceneChanges_);
+  answer.set("frames", frames);
+  answer.set("time", world.time().time);
+  answer.set("frameCount", world.time().frameCount);
+  answer.set("sceneChanges", std::move(*sceneChanges_));
   *sceneChanges_ = Json::array();
   return answer;
 }
@@ -35,7 +36,7 @@ Json Driver::stepSummary(int64_t frames) {
 Json Driver::stepFrames(int64_t frames, double dt) {
   for (int64_t i = 0; i < frames && !game_.app().quitRequested(); ++i) game_.tick(dt);
   Json answer = stepSummary(frames);
-  if (game_.app().quitRequested()) answer["quitRequested"] = true;
+  if (game_.app().quitRequested()) answer.set("quitRequested", true);
   return answer;
 }
 
@@ -55,8 +56,8 @@ Json Driver::stepSeconds(double seconds, double dt) {
     ++frames;
   }
   Json answer = stepSummary(frames);
-  if (stalled) answer["stalled"] = true;
-  if (game_.app().quitRequested()) answer["quitRequested"] = true;
+  if (stalled) answer.set("stalled", true);
+  if (game_.app().quitRequested()) answer.set("quitRequested", true);
   return answer;
 }
 
@@ -64,9 +65,9 @@ void Driver::addSceneCommands() {
   addCommand("scenes", "the build list and the active scene", [this](const Args&) {
     SceneSource& source = game_.scenes().source();
     Json names = Json::array();
-    for (int i = 0; i < source.sceneCount(); ++i) names.push_back(source.sceneName(i));
+    for (int i = 0; i < source.sceneCount(); ++i) names.push(source.sceneName(i));
     Json answer = activeScene(game_.world());
-    answer["buildList"] = std::move(names);
+    answer.set("buildList", std::move(names));
     return answer;
   });
 
@@ -146,14 +147,17 @@ void Driver::addSceneCommands() {
                  if (value < 0 || value > 100) throw DriverError("\"value\" must be from 0 to 100");
                  world.setTimeScale(static_cast<float>(value));
                }
-               return Json{{"timeScale", world.timeScale()}};
+               return Json::object({{"timeScale", world.timeScale()}});
              });
 
   addCommand("time", "game and real time, frame count, time scale", [this](const Args&) {
     const Time& t = game_.world().time();
-    return Json{{"time", t.time},           {"unscaledTime", t.unscaledTime},
-                {"deltaTime", t.deltaTime}, {"frameCount", t.frameCount},
-                {"timeScale", t.timeScale}, {"fixedDeltaTime", t.fixedDeltaTime}};
+    return Json::object({{"time", t.time},
+                         {"unscaledTime", t.unscaledTime},
+                         {"deltaTime", t.deltaTime},
+                         {"frameCount", t.frameCount},
+                         {"timeScale", t.timeScale},
+                         {"fixedDeltaTime", t.fixedDeltaTime}});
   });
 }
 

@@ -1,8 +1,11 @@
 // State outside the scenes: the settings store and the files in the game's data folders.
 // File paths are relative to one of the folders and cannot leave it.
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "app/driver/driver.h"
 #include "app/driver/driver_util.h"
@@ -59,9 +62,9 @@ fs::path resolve(app::Game& game, const Args& args, bool allowRoot = false) {
 }
 
 Json settingsJson(const Settings& settings) {
-  Json values = Json::parse(settings.toJson(), nullptr, false);
-  if (values.is_discarded()) throw DriverError("the settings store could not be read");
-  return {{"settings", std::move(values)}, {"file", settings.file().string()}};
+  std::optional<Json> values = Json::parse(settings.toJson());
+  if (!values) throw DriverError("the settings store could not be read");
+  return Json::object({{"settings", std::move(*values)}, {"file", settings.file().string()}});
 }
 
 }  // namespace
@@ -78,17 +81,17 @@ void Driver::addStateCommands() {
                if (key.empty()) throw DriverError("\"key\" must not be empty");
                Settings& settings = game_.app().settings();
                const Json& v = args.value("value");
-               if (v.is_number_integer() || v.is_number_unsigned()) {
+               if (v.isInteger() || v.isUnsigned()) {
                  settings.setInt(
                      key, static_cast<int>(args.integer("value", std::numeric_limits<int>::min(),
                                                         std::numeric_limits<int>::max())));
-               } else if (v.is_number_float()) {
+               } else if (v.isNumber()) {
                  const double d = args.number("value");
                  if (std::abs(d) > std::numeric_limits<float>::max())
                    throw DriverError("\"value\" is out of range for a float");
                  settings.setFloat(key, static_cast<float>(d));
-               } else if (v.is_string()) {
-                 settings.setString(key, v.get<std::string>());
+               } else if (v.isString()) {
+                 settings.setString(key, v.asString());
                } else {
                  throw DriverError("\"value\" must be an integer, a number or a string");
                }
@@ -108,7 +111,7 @@ void Driver::addStateCommands() {
         std::string error;
         auto text = readFile(path, &error);
         if (!text) throw DriverError(error);
-        return Json{{"path", path.string()}, {"bytes", text->size()}, {"text", *text}};
+        return Json::object({{"path", path.string()}, {"bytes", text->size()}, {"text", *text}});
       });
 
   addCommand("file_write",
@@ -123,7 +126,7 @@ void Driver::addStateCommands() {
                                    ": " + ec.message());
                if (IoResult written = writeFileAtomic(path, text); !written)
                  throw DriverError(written.error);
-               return Json{{"path", path.string()}, {"bytes", text.size()}};
+               return Json::object({{"path", path.string()}, {"bytes", text.size()}});
              });
 
   addCommand("file_delete", "deletes \"path\" in \"folder\"", [this](const Args& args) {
@@ -132,24 +135,27 @@ void Driver::addStateCommands() {
     if (fs::is_directory(path, ec)) throw DriverError(quote(path.string()) + " is a folder");
     const bool existed = fs::exists(path, ec);
     if (IoResult removed = removeFile(path); !removed) throw DriverError(removed.error);
-    return Json{{"path", path.string()}, {"existed", existed}};
+    return Json::object({{"path", path.string()}, {"existed", existed}});
   });
 
   addCommand("files", "lists \"folder\" or its sub-folder \"path\"", [this](const Args& args) {
     const fs::path dir = resolve(game_, args, true);
     std::error_code ec;
-    Json entries = Json::array();
+    std::vector<std::pair<std::string, Json>> found;  // by name, so listings repeat
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
       std::error_code statError;
       const bool isDir = it->is_directory(statError);
-      Json entry = {{"name", it->path().filename().string()}, {"type", isDir ? "folder" : "file"}};
-      if (!isDir) entry["bytes"] = it->file_size(statError);
-      entries.push_back(std::move(entry));
+      std::string name = it->path().filename().string();
+      Json entry = Json::object({{"name", name}, {"type", isDir ? "folder" : "file"}});
+      if (!isDir) entry.set("bytes", it->file_size(statError));
+      found.emplace_back(std::move(name), std::move(entry));
     }
     if (ec) throw DriverError("cannot list " + quote(dir.string()) + ": " + ec.message());
-    std::sort(entries.begin(), entries.end(),
-              [](const Json& a, const Json& b) { return a["name"] < b["name"]; });
-    return Json{{"path", dir.string()}, {"entries", std::move(entries)}};
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    Json entries = Json::array();
+    for (auto& [name, entry] : found) entries.push(std::move(entry));
+    return Json::object({{"path", dir.string()}, {"entries", std::move(entries)}});
   });
 }
 

@@ -16,30 +16,24 @@ namespace lr::driver {
 
 namespace {
 
-using Ordered = nlohmann::ordered_json;
-
 constexpr size_t kQuoteLimit = 200;
 
 std::string typeName(const Json& v) {
   switch (v.type()) {
-    case Json::value_t::null:
+    case Json::Type::Null:
       return "null";
-    case Json::value_t::boolean:
+    case Json::Type::Bool:
       return "a boolean";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-      return "an integer";
-    case Json::value_t::number_float:
-      return "a number";
-    case Json::value_t::string:
+    case Json::Type::Number:
+      return v.isInteger() || v.isUnsigned() ? "an integer" : "a number";
+    case Json::Type::String:
       return "a string";
-    case Json::value_t::array:
+    case Json::Type::Array:
       return "an array";
-    case Json::value_t::object:
+    case Json::Type::Object:
       return "an object";
-    default:
-      return "an unusable value";
   }
+  return "an unusable value";
 }
 
 [[noreturn]] void wrong(std::string_view key, std::string_view expected, const Json& got) {
@@ -80,20 +74,18 @@ Json vec3Json(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
 
 // ---- Args ----
 
-bool Args::has(std::string_view key) const {
-  return request_.is_object() && request_.contains(key);
-}
+bool Args::has(std::string_view key) const { return request_.isObject() && request_.contains(key); }
 
 const Json& Args::value(std::string_view key) const {
-  auto it = request_.find(key);
-  if (it == request_.end()) throw DriverError("missing \"" + std::string(key) + "\"");
-  return *it;
+  const Json* v = request_.find(key);
+  if (v == nullptr) throw DriverError("missing \"" + std::string(key) + "\"");
+  return *v;
 }
 
 std::string Args::string(std::string_view key) const {
   const Json& v = value(key);
-  if (!v.is_string()) wrong(key, "a string", v);
-  return v.get<std::string>();
+  if (!v.isString()) wrong(key, "a string", v);
+  return v.asString();
 }
 
 std::optional<std::string> Args::optString(std::string_view key) const {
@@ -103,21 +95,12 @@ std::optional<std::string> Args::optString(std::string_view key) const {
 
 int64_t Args::integer(std::string_view key, int64_t min, int64_t max) const {
   const Json& v = value(key);
-  int64_t i = 0;
-  if (v.is_number_integer()) {
-    i = v.get<int64_t>();
-  } else if (v.is_number_unsigned()) {
-    const auto u = v.get<uint64_t>();
-    if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
-      wrong(key, "an integer from " + std::to_string(min) + " to " + std::to_string(max), v);
-    i = static_cast<int64_t>(u);
-  } else {
-    wrong(key, "an integer", v);
-  }
-  if (i < min || i > max)
+  if (!v.isInteger() && !v.isUnsigned()) wrong(key, "an integer", v);
+  // Beyond 64 signed bits is out of every range; the message shows the number as sent.
+  if (!v.isInteger() || v.asInteger() < min || v.asInteger() > max)
     throw DriverError("\"" + std::string(key) + "\" must be from " + std::to_string(min) + " to " +
-                      std::to_string(max) + ", got " + std::to_string(i));
-  return i;
+                      std::to_string(max) + ", got " + v.dump());
+  return v.asInteger();
 }
 
 std::optional<int64_t> Args::optInteger(std::string_view key, int64_t min, int64_t max) const {
@@ -127,8 +110,8 @@ std::optional<int64_t> Args::optInteger(std::string_view key, int64_t min, int64
 
 double Args::number(std::string_view key) const {
   const Json& v = value(key);
-  if (!v.is_number()) wrong(key, "a number", v);
-  const double d = v.get<double>();
+  if (!v.isNumber()) wrong(key, "a number", v);
+  const double d = v.asDouble();
   if (!std::isfinite(d)) wrong(key, "a finite number", v);
   return d;
 }
@@ -141,8 +124,8 @@ std::optional<double> Args::optNumber(std::string_view key) const {
 bool Args::boolean(std::string_view key, bool fallback) const {
   if (!has(key)) return fallback;
   const Json& v = value(key);
-  if (!v.is_boolean()) wrong(key, "true or false", v);
-  return v.get<bool>();
+  if (!v.isBool()) wrong(key, "true or false", v);
+  return v.asBool();
 }
 
 namespace {
@@ -150,11 +133,11 @@ template <size_t N>
 std::array<float, N> floats(const Args& args, std::string_view key) {
   const Json& v = args.value(key);
   const std::string expected = "an array of " + std::to_string(N) + " finite numbers";
-  if (!v.is_array() || v.size() != N) wrong(key, expected, v);
+  if (!v.isArray() || v.size() != N) wrong(key, expected, v);
   std::array<float, N> out{};
   for (size_t i = 0; i < N; ++i) {
-    if (!v[i].is_number()) wrong(key, expected, v);
-    const double d = v[i].get<double>();
+    if (!v.items()[i].isNumber()) wrong(key, expected, v);
+    const double d = v.items()[i].asDouble();
     if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max())
       wrong(key, expected, v);
     out[i] = static_cast<float>(d);
@@ -196,8 +179,9 @@ class Driver::LogBuffer final : public LogSink {
     Json lines = Json::array();
     for (const Entry& e : lines_)
       if (e.seq >= since && e.level >= minimum)
-        lines.push_back({{"seq", e.seq}, {"level", toString(e.level)}, {"text", e.text}});
-    Json answer = {{"lines", std::move(lines)}, {"next", next_}, {"dropped", dropped_}};
+        lines.push(Json::object({{"seq", e.seq}, {"level", toString(e.level)}, {"text", e.text}}));
+    Json answer =
+        Json::object({{"lines", std::move(lines)}, {"next", next_}, {"dropped", dropped_}});
     if (clear) lines_.clear();
     return answer;
   }
@@ -233,7 +217,7 @@ Driver::Driver(app::Game& game, double dt)
       sceneChanges_(std::make_shared<Json>(Json::array())) {
   Log::addSink(log_);
   game_.onSceneChanged([changes = sceneChanges_](const std::string& name, int index) {
-    changes->push_back({{"scene", name}, {"index", index}});
+    changes->push(Json::object({{"scene", name}, {"index", index}}));
   });
   addBuiltins();
   addSceneCommands();
@@ -260,60 +244,55 @@ uint64_t Driver::logPosition() const { return log_->next(); }
 std::string Driver::errorsSince(uint64_t since) const { return log_->errorsSince(since); }
 
 std::string Driver::errorAnswer(std::string_view message) {
-  Ordered answer = Ordered::object();
-  answer["ok"] = false;
-  answer["error"] = std::string(message);
-  return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return Json::object({{"ok", false}, {"error", message}}).dump();
 }
 
 std::string Driver::handleLine(std::string_view line) {
-  Ordered answer = Ordered::object();
+  Json answer = Json::object();
   Json id;
   try {
     if (line.size() > kMaxLineBytes)
       throw DriverError("line too long: " + std::to_string(line.size()) + " bytes, the limit is " +
                         std::to_string(kMaxLineBytes));
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    Json request;
-    try {
-      request = Json::parse(line);
-    } catch (const Json::exception& e) {
-      throw DriverError(std::string("not JSON: ") + e.what());
-    }
-    if (!request.is_object())
+    // A NUL byte is part of the line like any other byte, so the parser refuses the line.
+    std::string error;
+    std::optional<Json> request = Json::parse(line, &error);
+    if (!request) throw DriverError("not JSON: " + error);
+    if (!request->isObject())
       throw DriverError("a request is a JSON object such as {\"cmd\": \"help\"}, got " +
-                        typeName(request));
-    if (auto it = request.find("id"); it != request.end()) {
+                        typeName(*request));
+    if (const Json* given = request->find("id")) {
       // Echoed back as is, so it stays small: a scalar.
-      if (!it->is_string() && !it->is_number())
-        throw DriverError("\"id\" must be a string or a number, got " + typeName(*it));
-      id = *it;
+      if (!given->isString() && !given->isNumber())
+        throw DriverError("\"id\" must be a string or a number, got " + typeName(*given));
+      id = *given;
     }
-    Json result = dispatch(request);
-    answer["ok"] = true;
-    if (!id.is_null()) answer["id"] = id;
-    if (result.is_object()) {
-      for (auto& [key, value] : result.items())
-        if (key != "ok" && key != "id") answer[key] = value;
-    } else if (!result.is_null()) {
-      answer["result"] = result;
+    const Json result = dispatch(*request);
+    answer.set("ok", true);
+    if (!id.isNull()) answer.set("id", id);
+    if (result.isObject()) {
+      for (const Json::Member& m : result.members())
+        if (m.key != "ok" && m.key != "id") answer.set(m.key, m.value);
+    } else if (!result.isNull()) {
+      answer.set("result", result);
     }
   } catch (const std::exception& e) {
     // A failed command: whatever it built is dropped, only the reason goes back.
-    answer = Ordered::object();
-    answer["ok"] = false;
-    if (!id.is_null()) answer["id"] = id;
+    answer = Json::object();
+    answer.set("ok", false);
+    if (!id.isNull()) answer.set("id", id);
     const bool ours = dynamic_cast<const DriverError*>(&e) != nullptr;
-    answer["error"] = ours ? std::string(e.what()) : std::string("internal error: ") + e.what();
+    answer.set("error", ours ? std::string(e.what()) : std::string("internal error: ") + e.what());
   }
-  return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return answer.dump();
 }
 
 Json Driver::dispatch(const Json& request) {
-  auto cmd = request.find("cmd");
-  if (cmd == request.end()) throw DriverError("missing \"cmd\"");
-  if (!cmd->is_string()) wrong("cmd", "a string", *cmd);
-  const std::string& name = cmd->get_ref<const std::string&>();
+  const Json* cmd = request.find("cmd");
+  if (cmd == nullptr) throw DriverError("missing \"cmd\"");
+  if (!cmd->isString()) wrong("cmd", "a string", *cmd);
+  const std::string& name = cmd->asString();
   auto it = commands_.find(name);
   if (it == commands_.end())
     throw DriverError("unknown command " + quote(name) + " (\"help\" lists them)");
@@ -323,23 +302,22 @@ Json Driver::dispatch(const Json& request) {
 void Driver::addBuiltins() {
   addCommand("help", "lists the commands", [this](const Args&) {
     Json list = Json::object();
-    for (const auto& [name, command] : commands_) list[name] = command.summary;
-    return Json{{"commands", std::move(list)}};
+    for (const auto& [name, command] : commands_) list.set(name, command.summary);
+    return Json::object({{"commands", std::move(list)}});
   });
   addCommand("info", "version, seed, frame length and data folders", [this](const Args&) {
     Application& app = game_.app();
     const Paths& p = app.paths();
-    return Json{{"identifier", app.identifier()},
-                {"version", app.version()},
-                {"seed", game_.seed() ? Json(*game_.seed()) : Json(nullptr)},
-                {"dt", dt_},
-                {"folders",
-                 {{"data", p.data().string()},
-                  {"config", p.config().string()},
-                  {"state", p.state().string()},
-                  {"cache", p.cache().string()}}},
-                {"assets", game_.assetsRoot().string()},
-                {"logFile", game_.logFile().string()}};
+    return Json::object({{"identifier", app.identifier()},
+                         {"version", app.version()},
+                         {"seed", game_.seed() ? Json(*game_.seed()) : Json(nullptr)},
+                         {"dt", dt_},
+                         {"folders", Json::object({{"data", p.data().string()},
+                                                   {"config", p.config().string()},
+                                                   {"state", p.state().string()},
+                                                   {"cache", p.cache().string()}})},
+                         {"assets", game_.assetsRoot().string()},
+                         {"logFile", game_.logFile().string()}});
   });
   addCommand("quit", "ends the session after this answer", [this](const Args&) {
     quit_ = true;
@@ -359,8 +337,8 @@ void Driver::addBuiltins() {
              });
   addCommand("sdk_events", "lists the registered sdk event names", [this](const Args&) {
     Json names = Json::array();
-    for (const auto& [name, handler] : sdk_) names.push_back(name);
-    return Json{{"names", std::move(names)}};
+    for (const auto& [name, handler] : sdk_) names.push(name);
+    return Json::object({{"names", std::move(names)}});
   });
   addCommand("logs", "captured log lines: since, level, clear", [this](const Args& args) {
     const auto since = args.optInteger("since", 0, std::numeric_limits<int64_t>::max());
@@ -386,8 +364,8 @@ void Driver::addBuiltins() {
   addCommand("log_stderr", "turns the game's log on stderr on or off: {\"enabled\": bool}",
              [](const Args& args) {
                const Json& v = args.value("enabled");
-               if (!v.is_boolean()) wrong("enabled", "true or false", v);
-               Log::setStderrEnabled(v.get<bool>());
+               if (!v.isBool()) wrong("enabled", "true or false", v);
+               Log::setStderrEnabled(v.asBool());
                return Json();
              });
 }

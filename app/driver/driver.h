@@ -12,7 +12,7 @@
 //
 // Adding a command (from the app, which links every library):
 //   driver.addCommand("coins", "reads the coin count", [](const lr::driver::Args& a) {
-//     return lr::driver::Json{{"coins", 42}};
+//     return lr::Json::object({{"coins", 42}});
 //   });
 // Adding a scripted SDK event, sent as {"cmd": "sdk", "name": "ad.loaded", ...}:
 //   driver.addSdkHandler("ad.loaded", [&](const lr::driver::Args& a) { ...; return Json(); });
@@ -22,13 +22,13 @@
 #include <istream>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "platform/engine/json.h"
 #include "platform/engine/math.h"
 
 namespace lr::app {
@@ -37,7 +37,7 @@ class Game;
 
 namespace lr::driver {
 
-using Json = nlohmann::json;
+using Json = lr::Json;
 
 // Thrown by a command to answer {"ok":false,"error":what()}.
 class DriverError : public std::runtime_error {

@@ -53,8 +53,8 @@ Harness& harness() {
 }
 
 void checkAnswer(const std::string& answer) {
-  const auto parsed = lr::driver::Json::parse(answer, nullptr, false);
-  if (!parsed.is_object() || !parsed.contains("ok") || !parsed["ok"].is_boolean() ||
+  const std::optional<lr::Json> parsed = lr::Json::parse(answer);
+  if (!parsed || !parsed->isObject() || !(*parsed)["ok"].isBool() ||
       answer.find('\n') != std::string::npos) {
     std::fprintf(stderr, "bad answer: %s\n", answer.c_str());
     std::abort();

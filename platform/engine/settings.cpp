@@ -4,15 +4,13 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <nlohmann/json.hpp>
 
+#include "platform/engine/json.h"
 #include "platform/engine/log.h"
 
 namespace lr {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 // Through the float's shortest decimal form, so 0.1f is written as 0.1 and reads back as 0.1f.
 double toJsonNumber(float value) {
@@ -22,11 +20,6 @@ double toJsonNumber(float value) {
   double out = value;
   std::from_chars(buffer, end, out);
   return out;
-}
-
-std::string dumpJson(const Json& json, int indent) {
-  // Invalid UTF-8 in a stored string must not make the whole file unwritable.
-  return json.dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -59,14 +52,14 @@ void Settings::load() {
   const std::string where = file_.string();
   std::string reason;
   std::optional<std::string> text = readFile(file_, &reason);
-  Json json;
+  std::optional<Json> json;
   if (text) {
-    try {
-      json = Json::parse(*text);
-      if (!json.is_object()) reason = "Settings file " + where + " is not a JSON object";
-    } catch (const Json::exception& e) {
-      reason = "Settings file " + where + " is not valid JSON: " + e.what();
-    }
+    std::string error;
+    json = Json::parse(*text, &error);
+    if (!json)
+      reason = "Settings file " + where + " is not valid JSON: " + error;
+    else if (!json->isObject())
+      reason = "Settings file " + where + " is not a JSON object";
   }
   if (!reason.empty()) {
     std::filesystem::path aside = file_;
@@ -77,26 +70,26 @@ void Settings::load() {
     return;
   }
 
-  for (const auto& [key, value] : json.items()) {
-    if (value.is_number_integer()) {
-      if (value.is_number_unsigned()
-              ? value.get<uint64_t>() <= uint64_t{INT32_MAX}
-              : (value.get<int64_t>() >= INT32_MIN && value.get<int64_t>() <= INT32_MAX)) {
-        entries_.push_back(Entry{key, static_cast<int>(value.get<int64_t>())});
+  for (const Json::Member& m : json->members()) {
+    const Json& value = m.value;
+    if (value.isInteger() || value.isUnsigned()) {
+      if (value.isInteger() && value.asInteger() >= INT32_MIN && value.asInteger() <= INT32_MAX) {
+        entries_.push_back(Entry{m.key, static_cast<int>(value.asInteger())});
         continue;
       }
-    } else if (value.is_number_float()) {
-      const double d = value.get<double>();
+    } else if (value.isNumber()) {
+      const double d = value.asDouble();
       if (std::abs(d) <= std::numeric_limits<float>::max()) {
-        entries_.push_back(Entry{key, static_cast<float>(d)});
+        entries_.push_back(Entry{m.key, static_cast<float>(d)});
         continue;
       }
-    } else if (value.is_string()) {
-      entries_.push_back(Entry{key, value.get<std::string>()});
+    } else if (value.isString()) {
+      entries_.push_back(Entry{m.key, value.asString()});
       continue;
     }
-    Log::warning("Settings file " + where + ": value of \"" + key +
-                 "\" is not an integer, float or string in range; ignored");
+    // The key is the file's: quoted and cut short like any value from outside.
+    Log::warning("Settings file " + where + ": value of " + Json(m.key).brief(60) + " (" +
+                 value.brief(40) + ") is not an integer, float or string in range; ignored");
   }
 }
 
@@ -169,14 +162,15 @@ std::string Settings::dump(int indent) const {
     std::visit(
         [&](const auto& v) {
           if constexpr (std::is_same_v<std::decay_t<decltype(v)>, float>) {
-            json[e.key] = toJsonNumber(v);
+            json.set(e.key, toJsonNumber(v));
           } else {
-            json[e.key] = v;
+            json.set(e.key, v);
           }
         },
         e.value);
   }
-  return dumpJson(json, indent);
+  // Invalid UTF-8 in a stored string is written as U+FFFD, so the file stays writable.
+  return json.dump(indent);
 }
 
 }  // namespace lr

@@ -20,7 +20,8 @@ bool finiteNumber(const JsonNode& v, double& out) {
   return std::isfinite(out);
 }
 
-bool readInt(const JsonNode& v, int& out) {
+// `wholeFloats`: 2.0 is an int written by a tool that only knows doubles; 2.5 never is.
+bool readInt(const JsonNode& v, int& out, bool wholeFloats = true) {
   if (v.isUnsigned()) {
     const uint64_t u = v.uint64();
     if (u > static_cast<uint64_t>(std::numeric_limits<int>::max())) return false;
@@ -34,9 +35,8 @@ bool readInt(const JsonNode& v, int& out) {
     return true;
   }
   double d;
-  // 2.0 is an int written by a tool that only knows doubles; 2.5 is not.
-  if (finiteNumber(v, d) && d == std::floor(d) && d >= std::numeric_limits<int>::min() &&
-      d <= std::numeric_limits<int>::max()) {
+  if (wholeFloats && finiteNumber(v, d) && d == std::floor(d) &&
+      d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()) {
     out = static_cast<int>(d);
     return true;
   }
@@ -262,26 +262,23 @@ std::string describeJson(const JsonNode& v) {
 
 std::string describeJson(const Json& v) {
   switch (v.type()) {
-    case Json::value_t::null:
+    case Json::Type::Null:
       return "null";
-    case Json::value_t::boolean:
-      return v.get<bool>() ? "true" : "false";
-    case Json::value_t::string: {
-      std::string s = v.get<std::string>();
+    case Json::Type::Bool:
+      return v.asBool() ? "true" : "false";
+    case Json::Type::String: {
+      std::string s = v.asString();
       if (s.size() > 40) s = s.substr(0, 40) + "...";
       return "string \"" + s + "\"";
     }
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float:
+    case Json::Type::Number:
       return "number " + v.dump();
-    case Json::value_t::array:
+    case Json::Type::Array:
       return "array of " + std::to_string(v.size());
-    case Json::value_t::object:
+    case Json::Type::Object:
       return "object";
-    default:
-      return "value";
   }
+  return "value";
 }
 
 void loadRecord(const RecordDesc& desc, void* owner, const JsonNode& value, LoadSink& sink,
@@ -319,7 +316,7 @@ void load(const TypeDesc& type, void* slot, const JsonNode& v, LoadSink& sink,
       return;
     case FieldKind::Int: {
       int i;
-      if (readInt(v, i))
+      if (readInt(v, i, sink.wholeFloatsAreInts()))
         *static_cast<int*>(slot) = i;
       else
         wrongType(sink, field, type, v);
@@ -357,7 +354,7 @@ void load(const TypeDesc& type, void* slot, const JsonNode& v, LoadSink& sink,
         return;
       }
       int i;
-      if (readInt(v, i)) {
+      if (readInt(v, i, sink.wholeFloatsAreInts())) {
         if (e.nameOf(i))
           type.enumSet(slot, i);
         else
@@ -474,7 +471,7 @@ void loadMembers(const RecordDesc& desc, void* owner, const JsonNode& value, Loa
     const FieldName field{parent, head, m.key};
     const FieldDesc* f = desc.find(m.key);
     if (!f) {
-      sink.report(field.str(), "unknown field");
+      sink.unknownField(field.str());
       continue;
     }
     if (f->runtime) {
@@ -501,8 +498,9 @@ Json floatJson(float f) {
   char buf[32];
   const auto r = std::to_chars(buf, buf + sizeof buf, f);
   if (r.ec != std::errc{}) return static_cast<double>(f);
-  *r.ptr = '\0';
-  return std::strtod(buf, nullptr);
+  double d = f;
+  std::from_chars(buf, r.ptr, d);
+  return d;
 }
 }  // namespace
 
@@ -546,13 +544,13 @@ Json dumpValue(const TypeDesc& type, const void* cslot, bool includeState) {
       Component* c = type.getComponent(slot);
       if (!c) return nullptr;
       if (&c->type() == type.componentType()) return c->gameObject().path();
-      return Json{{"path", c->gameObject().path()}, {"type", c->type().name()}};
+      return Json::object({{"path", c->gameObject().path()}, {"type", c->type().name()}});
     }
     case FieldKind::Array: {
       Json out = Json::array();
       const size_t n = type.arraySize(slot);
       for (size_t i = 0; i < n; ++i)
-        out.push_back(dumpValue(*type.element, type.arrayAt(slot, i), includeState));
+        out.push(dumpValue(*type.element, type.arrayAt(slot, i), includeState));
       return out;
     }
     case FieldKind::Record:
@@ -561,14 +559,14 @@ Json dumpValue(const TypeDesc& type, const void* cslot, bool includeState) {
       const Binding& b = *static_cast<const Binding*>(slot);
       Json out = Json::object();
       const GameObject* t = b.target.get();
-      out["target"] = t ? Json(t->path()) : (b.targetPath.empty() ? Json() : Json(b.targetPath));
-      if (!b.component.empty()) out["component"] = b.component;
-      out["method"] = b.method;
-      if (auto* i = std::get_if<int>(&b.arg)) out["arg"] = *i;
-      if (auto* f = std::get_if<float>(&b.arg)) out["arg"] = *f;
-      if (auto* s = std::get_if<std::string>(&b.arg)) out["arg"] = *s;
+      out.set("target", t ? Json(t->path()) : (b.targetPath.empty() ? Json() : Json(b.targetPath)));
+      if (!b.component.empty()) out.set("component", b.component);
+      out.set("method", b.method);
+      if (auto* i = std::get_if<int>(&b.arg)) out.set("arg", *i);
+      if (auto* f = std::get_if<float>(&b.arg)) out.set("arg", *f);
+      if (auto* s = std::get_if<std::string>(&b.arg)) out.set("arg", *s);
       if (auto* r = std::get_if<Ref<GameObject>>(&b.arg))
-        out["arg"] = Json{{"object", pathOrNull(r->get())}};
+        out.set("arg", Json::object({{"object", pathOrNull(r->get())}}));
       return out;
     }
   }
@@ -579,7 +577,7 @@ Json dumpRecord(const RecordDesc& desc, const void* owner, bool includeState) {
   Json out = Json::object();
   for (const FieldDesc& f : desc.fields) {
     if (f.runtime && !includeState) continue;
-    out[f.name] = dumpValue(*f.type, f.at(const_cast<void*>(owner)), includeState);
+    out.set(f.name, dumpValue(*f.type, f.at(const_cast<void*>(owner)), includeState));
   }
   return out;
 }

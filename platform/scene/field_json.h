@@ -1,19 +1,22 @@
 #pragma once
 // JSON over the field tables: load a described record or component from a JSON object, dump it
 // back, and collect the references that can only be resolved once the whole tree exists.
-// Uses nlohmann::json: include this only from targets that link lr_tp_json (platform/ only).
-// Most code wants scene_loader.h instead.
+// Records of their own files (the save file, downloaded descriptors) are read and written with
+// the same tables:
+//
+//   struct Offer { LR_RECORD(Offer) std::string Title; int Price = 0;
+//                  static void describe(lr::RecordBuilder<Offer>& r) { ... } };
+//   lr::Json text = lr::fields::dumpRecord(Offer::describeRecord(), &offer);
+//   lr::fields::loadRecord(Offer::describeRecord(), &offer, parsed, sink);
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
+#include "platform/engine/json.h"
 #include "platform/engine/type_info.h"
 #include "platform/scene/json_tree.h"
 
 namespace lr::fields {
-
-using Json = nlohmann::json;
 
 // A reference found while loading, to fill in after the tree is built.
 struct RefRequest {
@@ -37,6 +40,12 @@ class LoadSink {
   virtual ~LoadSink() = default;
   virtual void report(const std::string& field, std::string message) = 0;
   virtual void reference(RefRequest request) = 0;
+  // A member the record does not describe. Scenes report it (a typo loses a value); records
+  // read from files of a later release may ignore it.
+  virtual void unknownField(const std::string& field) { report(field, "unknown field"); }
+  // Whether an int field takes a whole number written with a fraction (2.0): scene files may
+  // come from tools that only write doubles; files the game writes itself never hold one.
+  virtual bool wholeFloatsAreInts() const { return true; }
 };
 
 // Loads every member of `value` (a JSON object) into the record `owner` described by `desc`.

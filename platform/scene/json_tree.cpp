@@ -6,6 +6,8 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "platform/scene/field_json.h"
+
 namespace lr::fields {
 
 double JsonNode::number() const {
@@ -258,6 +260,10 @@ class TreeBuilder final : public nlohmann::json_sax<Json> {
   // ("[json.exception.parse_error.101] parse error at line 1, column 2: ") dropped.
   void reportError(std::string_view text) const {
     if (!error_) return;
+    if (tooDeep_) {
+      *error_ = {1, 1, "nested deeper than " + std::to_string(JsonTree::kMaxDepth) + " levels"};
+      return;
+    }
     // nlohmann gives the 1-based index of the last byte it read.
     const size_t end = std::min(failedAt_ == 0 ? 0 : failedAt_ - 1, text.size());
     size_t line = 1, lineStart = 0;
@@ -296,6 +302,10 @@ class TreeBuilder final : public nlohmann::json_sax<Json> {
     return true;
   }
   bool open(bool object) {
+    if (frames_.size() >= JsonTree::kMaxDepth) {
+      tooDeep_ = true;
+      return false;
+    }
     frames_.push_back(
         {scratch_.size(), !frames_.empty() && frames_.back().object ? key_ : "", object});
     return true;
@@ -325,6 +335,7 @@ class TreeBuilder final : public nlohmann::json_sax<Json> {
   JsonTree& tree_;
   JsonTree::ParseError* error_;
   size_t failedAt_ = 0;
+  bool tooDeep_ = false;
   std::string what_;
   std::vector<Frame> frames_;
   std::vector<JsonMember> scratch_;
@@ -346,24 +357,37 @@ size_t countOf(const Container& c) {
 }
 
 // Builds the tree from a parsed simdjson document. Its containers know their sizes, so each
-// table is written in place, with no scratch stack. simdjson limits nesting (1024 levels),
-// which bounds the recursion.
-JsonNode build(simdjson::dom::element e, JsonTree& tree) {
+// table is written in place, with no scratch stack. Deeper than the tree allows sets
+// `tooDeep` and gives up (the slower parser then words the error); that also bounds the
+// recursion.
+JsonNode build(simdjson::dom::element e, JsonTree& tree, size_t depth, bool& tooDeep) {
   using simdjson::dom::element_type;
-  switch (e.type()) {
+  const element_type type = e.type();
+  if ((type == element_type::ARRAY || type == element_type::OBJECT) &&
+      depth >= JsonTree::kMaxDepth) {
+    tooDeep = true;
+    return JsonNode::null();
+  }
+  switch (type) {
     case element_type::ARRAY: {
       const simdjson::dom::array array = e.get_array().value_unsafe();
       auto* items = static_cast<JsonNode*>(tree.allocate(countOf(array) * sizeof(JsonNode)));
       size_t n = 0;
-      for (simdjson::dom::element item : array) new (items + n++) JsonNode(build(item, tree));
+      for (simdjson::dom::element item : array) {
+        new (items + n++) JsonNode(build(item, tree, depth + 1, tooDeep));
+        if (tooDeep) break;
+      }
       return JsonNode::makeArray(items, n);
     }
     case element_type::OBJECT: {
       const simdjson::dom::object object = e.get_object().value_unsafe();
       auto* members = static_cast<JsonMember*>(tree.allocate(countOf(object) * sizeof(JsonMember)));
       size_t n = 0;
-      for (simdjson::dom::key_value_pair member : object)
-        new (members + n++) JsonMember{tree.copyString(member.key), build(member.value, tree)};
+      for (simdjson::dom::key_value_pair member : object) {
+        new (members + n++)
+            JsonMember{tree.copyString(member.key), build(member.value, tree, depth + 1, tooDeep)};
+        if (tooDeep) break;
+      }
       return JsonNode::makeObject(members, sortMembers(members, n));
     }
     case element_type::INT64: {
@@ -406,8 +430,23 @@ JsonTree JsonTree::parse(std::string_view text, ParseError* error) {
   simdjson::dom::element root;
   // (An empty text is an error for nlohmann to word; simdjson would copy from a null pointer.)
   if (!body.empty() && parser.parse(body.data(), body.size()).get(root) == simdjson::SUCCESS) {
-    tree.setRoot(build(root, tree));
-    return tree;
+    bool tooDeep = false;
+    const JsonNode built = build(root, tree, 0, tooDeep);
+    if (!tooDeep) {
+      tree.setRoot(built);
+      return tree;
+    }
+  }
+  // nlohmann takes a NUL byte for the end of the text; JSON never holds a raw one.
+  if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
+    if (error) {
+      const size_t at = static_cast<size_t>(static_cast<const char*>(nul) - text.data());
+      const size_t lineStart =
+          text.rfind('\n', at) == std::string_view::npos ? 0 : text.rfind('\n', at) + 1;
+      const auto line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + at, '\n'));
+      *error = {line, at - lineStart + 1, "NUL byte in the text"};
+    }
+    return JsonTree();
   }
   if (!Json::sax_parse(text.data(), text.data() + text.size(), &builder)) {
     builder.reportError(text);
@@ -416,53 +455,61 @@ JsonTree JsonTree::parse(std::string_view text, ParseError* error) {
   return tree;
 }
 
-JsonTree treeOf(const Json& value) {
+JsonTree treeOf(const lr::Json& value) {
   JsonTree tree;
   TreeBuilder b(tree, nullptr);
   // Walks with an explicit stack: values built by code may nest deeply too.
-  std::vector<std::pair<const Json*, Json::const_iterator>> open;
-  auto emit = [&](const Json& v) {
+  struct Open {
+    const lr::Json* container;
+    size_t next;
+  };
+  std::vector<Open> open;
+  auto emit = [&](const lr::Json& v) {
     switch (v.type()) {
-      case Json::value_t::boolean:
-        b.boolean(v.get<bool>());
-        break;
-      case Json::value_t::number_integer:
-        b.number_integer(v.get<int64_t>());
-        break;
-      case Json::value_t::number_unsigned:
-        b.number_unsigned(v.get<uint64_t>());
-        break;
-      case Json::value_t::number_float:
-        b.value(JsonNode::makeFloat(v.get<double>()));
-        break;
-      case Json::value_t::string:
-        b.stringView(v.get_ref<const std::string&>());
-        break;
-      case Json::value_t::object:
-        b.start_object(v.size());
-        open.emplace_back(&v, v.begin());
-        break;
-      case Json::value_t::array:
-        b.start_array(v.size());
-        open.emplace_back(&v, v.begin());
-        break;
-      default:  // null, binary, discarded
+      case lr::Json::Type::Null:
         b.null();
+        break;
+      case lr::Json::Type::Bool:
+        b.boolean(v.asBool());
+        break;
+      case lr::Json::Type::Number:
+        // Non-negative integers are unsigned in the tree, as the parsers make them.
+        if (v.isUnsigned())
+          b.value(JsonNode::makeUnsigned(v.asUnsigned()));
+        else if (v.isInteger())
+          b.value(JsonNode::makeInteger(v.asInteger()));
+        else
+          b.value(JsonNode::makeFloat(v.asDouble()));
+        break;
+      case lr::Json::Type::String:
+        b.stringView(v.asString());
+        break;
+      case lr::Json::Type::Object:
+        b.start_object(v.size());
+        open.push_back({&v, 0});
+        break;
+      case lr::Json::Type::Array:
+        b.start_array(v.size());
+        open.push_back({&v, 0});
         break;
     }
   };
   emit(value);
   while (!open.empty()) {
-    auto& [node, it] = open.back();
-    if (it == node->end()) {
-      node->is_object() ? b.end_object() : b.end_array();
+    Open& top = open.back();
+    const lr::Json& node = *top.container;
+    if (top.next == node.size()) {
+      node.isObject() ? b.end_object() : b.end_array();
       open.pop_back();
       continue;
     }
-    const Json& v = *it;
-    if (node->is_object()) b.keyView(it.key());
-    ++it;
-    emit(v);  // may grow `open`: nothing from it is used after this
+    const size_t i = top.next++;
+    if (node.isObject()) {
+      b.keyView(node.members()[i].key);
+      emit(node.members()[i].value);  // may grow `open`: `top` is not used after this
+    } else {
+      emit(node.items()[i]);
+    }
   }
   return tree;
 }

@@ -105,9 +105,11 @@ class JsonTree {
     size_t line = 0, column = 0;  // 1-based, of the byte where reading stopped
     std::string message;          // e.g. "syntax error while parsing value - unexpected '}'"
   };
-  // Parses a whole JSON text (nothing but whitespace after the value). On a syntax error the
-  // tree is empty (root null) and `error` says what and where.
+  // Parses a whole JSON text (nothing but whitespace after the value). On a syntax error, a raw
+  // NUL byte or nesting deeper than kMaxDepth the tree is empty (root null) and `error` says
+  // what and where.
   static JsonTree parse(std::string_view text, ParseError* error);
+  static constexpr size_t kMaxDepth = 256;
 
   // Storage for builders: `bytes` bytes aligned for any node, valid as long as the tree.
   void* allocate(size_t bytes);

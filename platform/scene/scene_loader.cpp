@@ -11,7 +11,6 @@
 
 namespace lr {
 
-using fields::Json;
 using fields::JsonMember;
 using fields::JsonNode;
 using fields::RefRequest;
@@ -126,7 +125,7 @@ class SceneBuilder {
 
   // A template's instance (from code or the checker).
   GameObject* buildInstance(const std::string& name, const SceneFile* context, GameObject* parent) {
-    const fields::JsonTree node = fields::treeOf(Json{{"template", name}});
+    const fields::JsonTree node = fields::treeOf(Json::object({{"template", name}}));
     Origin origin{context, {}, nullptr};
     GameObject* o = buildNode(node.root(), parent, origin, nullptr, 0);
     resolve();
@@ -995,34 +994,34 @@ namespace {
 
 Json dumpNode(const GameObject& o, bool includeState) {
   Json node = Json::object();
-  node["name"] = o.name();
-  if (o.tag() != "Untagged") node["tag"] = o.tag();
-  if (o.layer() != 0) node["layer"] = o.layer();
-  if (!o.activeSelf()) node["active"] = false;
+  node.set("name", o.name());
+  if (o.tag() != "Untagged") node.set("tag", o.tag());
+  if (o.layer() != 0) node.set("layer", o.layer());
+  if (!o.activeSelf()) node.set("active", false);
   const Transform& t = o.transform();
   Json tr = Json::object();
   const Vec3 p = t.localPosition();
-  if (p != Vec3::zero()) tr["position"] = fields::dumpValue(*typeDescOf<Vec3>(), &p);
+  if (p != Vec3::zero()) tr.set("position", fields::dumpValue(*typeDescOf<Vec3>(), &p));
   const Quat q = t.localRotation();
-  if (q != Quat::identity()) tr["rotation"] = fields::dumpValue(*typeDescOf<Quat>(), &q);
+  if (q != Quat::identity()) tr.set("rotation", fields::dumpValue(*typeDescOf<Quat>(), &q));
   const Vec3 s = t.localScale();
-  if (s != Vec3::one()) tr["scale"] = fields::dumpValue(*typeDescOf<Vec3>(), &s);
-  if (!tr.empty()) node["transform"] = std::move(tr);
+  if (s != Vec3::one()) tr.set("scale", fields::dumpValue(*typeDescOf<Vec3>(), &s));
+  if (tr.size() > 0) node.set("transform", std::move(tr));
   Json comps = Json::array();
   for (Component* c : o.components()) {
     const TypeInfo& type = c->type();
     Json entry = Json::object();
-    entry["type"] = type.name();
-    if (!c->enabled()) entry["enabled"] = false;
+    entry.set("type", type.name());
+    if (!c->enabled()) entry.set("enabled", false);
     Json f = fields::dumpRecord(type.fields(), type.self(*c), includeState);
-    if (!f.empty()) entry["fields"] = std::move(f);
-    comps.push_back(std::move(entry));
+    if (f.size() > 0) entry.set("fields", std::move(f));
+    comps.push(std::move(entry));
   }
-  if (!comps.empty()) node["components"] = std::move(comps);
+  if (comps.size() > 0) node.set("components", std::move(comps));
   Json children = Json::array();
   for (const GameObject* c : o.children())
-    if (!c->destroyed()) children.push_back(dumpNode(*c, includeState));
-  if (!children.empty()) node["children"] = std::move(children);
+    if (!c->destroyed()) children.push(dumpNode(*c, includeState));
+  if (children.size() > 0) node.set("children", std::move(children));
   return node;
 }
 
@@ -1031,10 +1030,10 @@ Json dumpNode(const GameObject& o, bool includeState) {
 std::string dumpScene(const Scene& scene, bool includeState) {
   Json objects = Json::array();
   for (const GameObject* r : scene.roots())
-    if (!r->destroyed()) objects.push_back(dumpNode(*r, includeState));
+    if (!r->destroyed()) objects.push(dumpNode(*r, includeState));
   Json root = Json::object();
-  root["name"] = scene.name();
-  root["objects"] = std::move(objects);
+  root.set("name", scene.name());
+  root.set("objects", std::move(objects));
   return root.dump(2);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@
 
 namespace lr::driver {
 namespace {
+
+// Answers are read back with a separate JSON library, as a client of the protocol would.
+using Json = nlohmann::json;
 
 // An on-screen pad that owns its pointer and writes down what it was told.
 class DragPad : public Component, public PointerTarget {

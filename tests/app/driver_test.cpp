@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/engine/log.h"
@@ -11,6 +12,9 @@
 
 namespace lr::driver {
 namespace {
+
+// Answers are read back with a separate JSON library, as a client of the protocol would.
+using Json = nlohmann::json;
 
 // Scenes for the driver: "First" has a probe, a button bound to it, and an inactive object.
 void writeDriverScenes(const test::TempDir& dir) {
@@ -426,7 +430,7 @@ TEST_F(DriverTest, SdkEventsGoToTheirRegisteredHandlers) {
   std::string format;
   driver_->addSdkHandler("ad.loaded", [&](const Args& args) {
     format = args.string("format");
-    return Json{{"delivered", true}};
+    return lr::Json::object({{"delivered", true}});
   });
   Json a = ok(R"({"cmd":"sdk","name":"ad.loaded","format":"rewarded"})");
   EXPECT_EQ(format, "rewarded");
@@ -440,8 +444,11 @@ TEST_F(DriverTest, SdkEventsGoToTheirRegisteredHandlers) {
 }
 
 TEST_F(DriverTest, CommandsCanBeAddedAndAnUnexpectedFailureIsStillAnAnswer) {
-  driver_->addCommand("coins", "test", [](const Args&) { return Json{{"coins", 42}}; });
-  driver_->addCommand("boom", "test", [](const Args&) -> Json { throw std::out_of_range("x"); });
+  driver_->addCommand("coins", "test", [](const Args&) {
+    return lr::Json::object({{"coins", 42}});
+  });
+  driver_->addCommand("boom", "test",
+                      [](const Args&) -> lr::Json { throw std::out_of_range("x"); });
   EXPECT_EQ(ok(R"({"cmd":"coins"})")["coins"], 42);
   EXPECT_NE(error(R"({"cmd":"boom"})").find("internal error"), std::string::npos);
   ok(R"({"cmd":"coins"})");

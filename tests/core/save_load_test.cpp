@@ -8,7 +8,7 @@
 #include "core/SaveData.h"
 #include "core/ZKR_SaveLoad.h"
 #include "platform/engine/file_io.h"
-#include "platform/sdk/json.h"
+#include "platform/engine/json.h"
 #include "platform/sdk/sha256.h"
 #include "tests/core/core_fixture.h"
 

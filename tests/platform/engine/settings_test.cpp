@@ -118,9 +118,13 @@ TEST_F(SettingsTest, BadFileIsReportedKeptAsCorruptAndDefaultsAreUsed) {
       {"[1, 2]", "not a JSON object"},
       {"42", "not a JSON object"},
       {"\"text\"", "not a JSON object"},
+      // Copying a value this deep used to overflow the stack at every start.
+      {"{\"A\":" + std::string(100000, '[') + std::string(100000, ']') + ",\"B\":1}",
+       "nested deeper than 256 levels"},
+      {std::string("{\"RewardAward\": 1}\0{", 20), "NUL byte at line 1, column 19"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.content);
+    SCOPED_TRACE(c.content.substr(0, 40));
     fs::remove(corrupt());
     ASSERT_TRUE(writeFileAtomic(file(), c.content));
     LogCapture capture;
@@ -180,6 +184,23 @@ TEST_F(SettingsTest, UnsupportedValuesAreSkippedWithAWarningAndTheRestLoads) {
     EXPECT_TRUE(capture.contains(LogLevel::Warning, "\"" + std::string(key) + "\"")) << key;
   }
   EXPECT_FALSE(fs::exists(corrupt()));
+}
+
+TEST_F(SettingsTest, WarningsQuoteKeysAndValuesInShort) {
+  const std::string longKey(5000, 'k');
+  std::string list = "[";
+  for (int i = 0; i < 2000; ++i) list += (i ? "," : "") + std::to_string(i);
+  list += "]";
+  ASSERT_TRUE(writeFileAtomic(file(), "{\"" + longKey + "\": " + list + ", \"ok\": 3}"));
+  LogCapture capture;
+  Settings s(file());
+  s.load();
+  EXPECT_EQ(s.getInt("ok"), 3);
+  ASSERT_EQ(capture.lines().size(), 1u);
+  const std::string line = capture.lines()[0].text;
+  EXPECT_LT(line.size(), file().string().size() + 250) << line;
+  EXPECT_NE(line.find("[0,1,2,3"), std::string::npos) << line;
+  EXPECT_NE(line.find("kkkk..."), std::string::npos) << line;
 }
 
 TEST_F(SettingsTest, NonFiniteFloatsAreRefused) {

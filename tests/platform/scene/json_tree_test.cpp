@@ -62,8 +62,9 @@ TEST(JsonTreeTest, ParsesLikeNlohmann) {
       "[18446744073709551616, -9223372036854775809, 1]",  // beyond 64 bits: floats
       "\xEF\xBB\xBF{\"bom\": true}",
   };
-  // Deeper than the fast reader's nesting limit.
-  const std::string deep = std::string(3000, '[') + "7" + std::string(3000, ']');
+  // As deep as the tree allows.
+  const std::string deep =
+      std::string(JsonTree::kMaxDepth, '[') + "7" + std::string(JsonTree::kMaxDepth, ']');
   std::vector<std::string> all(std::begin(texts), std::end(texts));
   all.push_back(deep);
   for (const std::string& text : all) {
@@ -71,10 +72,11 @@ TEST(JsonTreeTest, ParsesLikeNlohmann) {
     const JsonTree tree = JsonTree::parse(text, &error);
     EXPECT_TRUE(error.message.empty()) << text << ": " << error.message;
     const json expected = json::parse(text);
-    EXPECT_TRUE(tree.root() == treeOf(expected).root()) << text;
-    if (text == deep) continue;  // toJson recurses
+    // The game's own value type, turned into a tree, gives the same tree.
+    const std::optional<lr::Json> value = lr::Json::parse(text);
+    ASSERT_TRUE(value) << text;
+    EXPECT_TRUE(tree.root() == treeOf(*value).root()) << text;
     EXPECT_EQ(toJson(tree.root()), expected) << text;
-    EXPECT_EQ(toJson(treeOf(expected).root()), expected) << text;
     if (expected.is_object()) {
       std::vector<std::string> want;
       for (const auto& [k, v] : expected.items()) want.push_back(k);
@@ -87,6 +89,31 @@ TEST(JsonTreeTest, ParsesLikeNlohmann) {
       EXPECT_EQ(tree.root().find("absent"), nullptr);
     }
   }
+}
+
+TEST(JsonTreeTest, DeepNestingAndNulBytesAreRefusedByBothReaders) {
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const std::string tooDeep =
+      std::string(JsonTree::kMaxDepth + 1, '[') + std::string(JsonTree::kMaxDepth + 1, ']');
+  const Case cases[] = {
+      {tooDeep, "nested deeper than 256 levels"},                   // valid for the fast reader
+      {std::string(100000, '['), "nested deeper than 256 levels"},  // and its fallback
+      {"{\"a\": " + tooDeep + "}", "nested deeper than 256 levels"},
+      {std::string("{\"a\": 1}\0{\"b\"", 13), "NUL byte in the text"},
+  };
+  for (const Case& c : cases) {
+    JsonTree::ParseError error;
+    const JsonTree tree = JsonTree::parse(c.text, &error);
+    EXPECT_TRUE(tree.root().isNull()) << c.text.substr(0, 20);
+    EXPECT_EQ(error.message, c.error) << c.text.substr(0, 20);
+  }
+  JsonTree::ParseError error;
+  JsonTree::parse(std::string("[1,\n 2\0]", 9), &error);
+  EXPECT_EQ(error.line, 2u);
+  EXPECT_EQ(error.column, 3u);
 }
 
 TEST(JsonTreeTest, EqualityComparesValuesAndKinds) {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -14,8 +13,6 @@
 
 namespace lr::test {
 namespace {
-
-using nlohmann::json;
 
 // What loading hands its sink: the field of each report and each reference, in order.
 struct NameSink : fields::LoadSink {
@@ -55,7 +52,7 @@ TEST(FieldReportNames, EveryPartOfAFieldPathIsSpelledOut) {
     SCOPED_TRACE(c.fields);
     auto& e = world.createObject("O").addComponent<Everything>();
     NameSink sink;
-    fields::loadRecord(Everything::staticType().fields(), &e, json::parse(c.fields), sink);
+    fields::loadRecord(Everything::staticType().fields(), &e, Json::parse(c.fields).value(), sink);
     EXPECT_EQ(sink.reported, c.reported);
     EXPECT_EQ(sink.referenced, c.referenced);
   }
@@ -66,14 +63,14 @@ TEST(FieldReportNames, CallersNameTheOutermostPart) {
   auto& e = world.createObject("O").addComponent<Everything>();
   const RecordDesc& desc = Everything::staticType().fields();
   NameSink sink;
-  fields::loadRecord(desc, &e, json::parse(R"({"Cuont": 1, "Levels": [{"Nope": 2}]})"), sink,
-                     "Outer.");
-  fields::loadRecord(desc, &e, json(3), sink, "Outer.");
+  fields::loadRecord(desc, &e, Json::parse(R"({"Cuont": 1, "Levels": [{"Nope": 2}]})").value(),
+                     sink, "Outer.");
+  fields::loadRecord(desc, &e, Json(3), sink, "Outer.");
   Vec3 v;
-  fields::loadValue(*typeDescOf<Vec3>(), &v, json("x"), sink, "transform.position");
+  fields::loadValue(*typeDescOf<Vec3>(), &v, Json("x"), sink, "transform.position");
   std::vector<int> numbers;
-  fields::loadValue(*typeDescOf<std::vector<int>>(), &numbers, json::parse(R"([1, true])"), sink,
-                    "List");
+  fields::loadValue(*typeDescOf<std::vector<int>>(), &numbers, Json::parse(R"([1, true])").value(),
+                    sink, "List");
   EXPECT_EQ(sink.reported, (std::vector<std::string>{"Outer.Cuont", "Outer.Levels[0].Nope", "Outer",
                                                      "transform.position", "List[1]"}));
 }

@@ -425,7 +425,7 @@ TEST(FieldJsonTest, ValuesOfEveryKind) {
     auto& e = o.addComponent<Everything>();
     Sink sink;
     fields::loadRecord(Everything::staticType().fields(), &e,
-                       json::object({{c.field, json::parse(c.json)}}), sink);
+                       lr::Json::object({{c.field, lr::Json::parse(c.json).value()}}), sink);
     EXPECT_EQ(sink.reports == 0, c.ok) << c.field << " = " << c.json;
   }
 }
@@ -435,7 +435,8 @@ TEST(FieldJsonTest, FloatsDumpAsTheShortestDecimalThatReadsBack) {
       {0.6f, "0.6"}, {1.5f, "1.5"}, {-0.1f, "-0.1"}, {3e-7f, "3e-07"}, {16777216.0f, "16777216.0"}};
   for (auto [value, text] : cases) {
     EXPECT_EQ(fields::dumpValue(*typeDescOf<float>(), &value).dump(), text) << value;
-    const float back = fields::dumpValue(*typeDescOf<float>(), &value).get<float>();
+    const auto back =
+        static_cast<float>(fields::dumpValue(*typeDescOf<float>(), &value).asDouble());
     EXPECT_EQ(back, value);
   }
   const Vec3 v{0.1f, 0.2f, 0.3f};

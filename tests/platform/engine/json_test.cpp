@@ -1,4 +1,4 @@
-#include "platform/sdk/json.h"
+#include "platform/engine/json.h"
 
 #include <gtest/gtest.h>
 
@@ -96,9 +96,124 @@ TEST(Json, NumbersKeepIntegerAndFractionApart) {
   EXPECT_DOUBLE_EQ(v[3].asDouble(), 2500.0);
   EXPECT_TRUE(v[4].isInteger());
   EXPECT_EQ(v[4].asInteger(), INT64_MAX);
-  // Beyond 64 signed bits: a number, but not an integer.
+  // Beyond 64 signed bits: not a signed integer, but still exact as an unsigned one.
   EXPECT_FALSE(v[5].isInteger());
-  EXPECT_TRUE(v[5].isNumber());
+  EXPECT_TRUE(v[5].isUnsigned());
+  EXPECT_EQ(v[5].asUnsigned(), UINT64_MAX);
+  EXPECT_EQ(v[5].asInteger(), INT64_MAX);  // clamped, never wrapped to -1
+  EXPECT_FALSE(v[2].isUnsigned());
+  EXPECT_EQ(v[2].asUnsigned(), 0u);
+  EXPECT_EQ(parsed->dump(), "[1,1.0,-5,2500.0,9223372036854775807,18446744073709551615]");
+}
+
+TEST(Json, UnsignedValuesFromCodeDumpExactly) {
+  EXPECT_EQ(Json(UINT64_MAX).dump(), "18446744073709551615");
+  EXPECT_EQ(Json(uint64_t{1} << 63).dump(), "9223372036854775808");
+  EXPECT_EQ(Json(INT64_MIN).dump(), "-9223372036854775808");
+  // The same integer stays equal whichever type it came from; 2^64-1 is not -1.
+  EXPECT_EQ(Json(7u), Json(7));
+  EXPECT_FALSE(Json(UINT64_MAX) == Json(-1));
+  EXPECT_EQ(*Json::parse("18446744073709551615"), Json(UINT64_MAX));
+  EXPECT_EQ(Json(2.0), Json(2));  // numbers compare by value
+}
+
+TEST(Json, ObjectsAndArraysFromInitializerLists) {
+  const Json j = Json::object({{"name", "Jeep"},
+                               {"wheels", 4},
+                               {"tags", Json::array({"fast", 1, nullptr, false})},
+                               {"name", "Truck"}});
+  // A repeated key replaces the value in its first place, as set() does.
+  EXPECT_EQ(j.dump(), R"({"name":"Truck","wheels":4,"tags":["fast",1,null,false]})");
+  EXPECT_EQ(j["wheels"].asInteger(-1), 4);
+  EXPECT_EQ(j["missing"].asInteger(-1), -1);
+  EXPECT_TRUE(j["missing"].isNull());
+  EXPECT_EQ(j["name"].asDouble(2.5), 2.5);  // a string is no number: the fallback
+  EXPECT_TRUE(j["tags"]["x"].isNull());     // no members in an array
+  EXPECT_FALSE(Json(3).asBool(false));
+  EXPECT_TRUE(Json(true).asBool(false));
+  EXPECT_EQ(Json::array().dump(4), "[]");
+  EXPECT_EQ(Json::object({{"a", Json::object()}}).dump(2), "{\n  \"a\": {}\n}");
+}
+
+// Values built by code are not bound by the parser's depth limit: copying, comparing, dumping
+// and destroying them must not recurse once per level.
+TEST(Json, ValuesOfAnyDepthCopyCompareDumpAndDestroy) {
+  constexpr int kDepth = 200000;
+  Json arrays;
+  for (int i = 0; i < kDepth; ++i) {
+    Json outer = Json::array();
+    outer.push(std::move(arrays));
+    arrays = std::move(outer);
+  }
+  Json objects = Json::object();
+  Json* inner = &objects;
+  for (int i = 0; i < kDepth; ++i) {
+    inner->set("a", Json::object());
+    inner = inner->find("a");
+  }
+  for (const Json* deep : {&arrays, &objects}) {
+    Json copy = *deep;
+    EXPECT_TRUE(copy == *deep);
+    Json other = *deep;
+    other = Json(1);  // assignment over a deep value destroys it
+    EXPECT_FALSE(other == *deep);
+    const std::string text = deep->dump();
+    EXPECT_EQ(text.size(), deep == &arrays ? 2u * kDepth + 4 : 6u * kDepth + 2);
+    EXPECT_EQ(deep->brief(20).size(), 23u);
+    std::string error;
+    EXPECT_FALSE(Json::parse(text, &error));  // the parser still refuses such text
+    EXPECT_NE(error.find("nested deeper than 256 levels"), std::string::npos) << error;
+  }
+  // A deep value moved into an element of itself's copy, then everything destroyed.
+  Json holder = Json::array({arrays});
+  holder.push(std::move(arrays));
+  EXPECT_EQ(holder.size(), 2u);
+}
+
+TEST(Json, RawNulBytesAreRefusedWherever) {
+  struct Case {
+    std::string text;
+    const char* where;
+  };
+  const Case cases[] = {
+      {std::string("{\"cmd\":\"scene\"}\0garbage", 24), "line 1, column 16"},
+      {std::string("{\"a\":\"x\0y\"}", 12), "line 1, column 8"},
+      {std::string("[1,\n\0]", 6), "line 2, column 1"},
+      {std::string("\0", 1), "line 1, column 1"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(Json::parse(c.text, &error)) << c.where;
+    EXPECT_NE(error.find(std::string("NUL byte at ") + c.where), std::string::npos) << error;
+  }
+}
+
+TEST(Json, BriefCutsLongValuesAndErrorsStayShort) {
+  const Json big = Json::object({{"text", std::string(100000, 'x')}, {"n", 1}});
+  const std::string b = big.brief(30);
+  EXPECT_EQ(b, R"({"text":"xxxxxxxxxxxxxxxxxxxxx...)");
+  EXPECT_EQ(Json(12).brief(30), "12");
+  // A syntax error inside a huge token quotes only its start.
+  std::string error;
+  EXPECT_FALSE(Json::parse("[\"" + std::string(100000, 'y') + "\\u12\"]", &error));
+  EXPECT_LT(error.size(), 300u) << error.size();
+  EXPECT_NE(error.find("last read: '\"yyyy"), std::string::npos) << error;
+}
+
+TEST(Json, ManyRepeatedKeysKeepFirstPlacesAndLastValues) {
+  std::string text = "{";
+  for (int round = 0; round < 3; ++round)
+    for (int k = 0; k < 500; ++k)
+      text += (text.size() > 1 ? "," : "") + ("\"k" + std::to_string(k) + "\":") +
+              std::to_string(round * 1000 + k);
+  text += "}";
+  auto parsed = Json::parse(text);
+  ASSERT_TRUE(parsed);
+  ASSERT_EQ(parsed->size(), 500u);
+  for (int k = 0; k < 500; k += 37) {
+    EXPECT_EQ(parsed->members()[static_cast<size_t>(k)].key, "k" + std::to_string(k));
+    EXPECT_EQ(parsed->members()[static_cast<size_t>(k)].value.asInteger(), 2000 + k);
+  }
 }
 
 TEST(Json, StringsAreEscapedAndSurviveRoundTrip) {

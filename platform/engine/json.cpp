@@ -1,0 +1,534 @@
+#include "platform/engine/json.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <unordered_map>
+#include <utility>
+
+namespace lr {
+
+namespace {
+
+using Library = nlohmann::json;
+
+const std::string& emptyString() {
+  static const std::string empty;
+  return empty;
+}
+
+const Json& nullValue() {
+  static const Json null;
+  return null;
+}
+
+// "[json.exception.parse_error.101] parse error at line 1, ..." without the library's tag.
+std::string withoutTag(const char* what) {
+  std::string text = what;
+  if (!text.empty() && text.front() == '[') {
+    const size_t end = text.find("] ");
+    if (end != std::string::npos) text.erase(0, end + 2);
+  }
+  return text;
+}
+
+// The library quotes the token it stopped in ("last read: '...'"), which may be a whole
+// megabyte-long string: keep its start only.
+std::string shortenLastRead(std::string message) {
+  constexpr size_t kKeep = 40;
+  const std::string_view marker = "last read: '";
+  const size_t start = message.find(marker);
+  if (start == std::string::npos) return message;
+  const size_t from = start + marker.size();
+  const size_t end = message.find("'; ", from);
+  const size_t tokenEnd = end == std::string::npos ? message.size() : end;
+  if (tokenEnd - from > kKeep) message.replace(from + kKeep, tokenEnd - from - kKeep, "...");
+  return message;
+}
+
+// Where `offset` is in `text`, as the library words positions.
+std::string position(std::string_view text, size_t offset) {
+  size_t line = 1, lineStart = 0;
+  for (size_t i = 0; i < offset; ++i)
+    if (text[i] == '\n') {
+      line = line + 1;
+      lineStart = i + 1;
+    }
+  return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
+}
+
+bool hasContainerChild(const std::vector<Json>& items, const std::vector<Json::Member>& members) {
+  for (const Json& item : items)
+    if (item.size() > 0) return true;
+  for (const Json::Member& m : members)
+    if (m.value.size() > 0) return true;
+  return false;
+}
+
+}  // namespace
+
+// ---- construction, copy and destruction without recursion ----
+
+Json::Json(Json&& other) noexcept
+    : type_(other.type_),
+      number_(other.number_),
+      bool_(other.bool_),
+      int_(other.int_),
+      uint_(other.uint_),
+      double_(other.double_),
+      string_(std::move(other.string_)),
+      items_(std::move(other.items_)),
+      members_(std::move(other.members_)) {
+  other.type_ = Type::Null;
+}
+
+Json& Json::operator=(Json&& other) noexcept {
+  if (this == &other) return *this;
+  // What this held is destroyed by `old`, without recursion; `other` may be a child of it.
+  Json old(std::move(*this));
+  type_ = other.type_;
+  number_ = other.number_;
+  bool_ = other.bool_;
+  int_ = other.int_;
+  uint_ = other.uint_;
+  double_ = other.double_;
+  string_ = std::move(other.string_);
+  items_ = std::move(other.items_);
+  members_ = std::move(other.members_);
+  other.type_ = Type::Null;
+  return *this;
+}
+
+void Json::copyScalarFrom(const Json& other) {
+  type_ = other.type_;
+  number_ = other.number_;
+  bool_ = other.bool_;
+  int_ = other.int_;
+  uint_ = other.uint_;
+  double_ = other.double_;
+  if (other.type_ == Type::String) string_ = other.string_;
+}
+
+Json::Json(const Json& other) {
+  // Containers are sized first and filled through an explicit list of pending copies, so any
+  // depth costs heap, not stack.
+  std::vector<std::pair<const Json*, Json*>> pending{{&other, this}};
+  while (!pending.empty()) {
+    const auto [from, to] = pending.back();
+    pending.pop_back();
+    to->copyScalarFrom(*from);
+    if (from->type_ == Type::Array) {
+      to->items_.resize(from->items_.size());
+      for (size_t i = 0; i < from->items_.size(); ++i)
+        pending.emplace_back(&from->items_[i], &to->items_[i]);
+    } else if (from->type_ == Type::Object) {
+      to->members_.resize(from->members_.size());
+      for (size_t i = 0; i < from->members_.size(); ++i) {
+        to->members_[i].key = from->members_[i].key;
+        pending.emplace_back(&from->members_[i].value, &to->members_[i].value);
+      }
+    }
+  }
+}
+
+Json& Json::operator=(const Json& other) {
+  if (this != &other) *this = Json(other);
+  return *this;
+}
+
+void Json::releaseChildrenInto(std::vector<Json>& out) {
+  for (Json& item : items_) out.push_back(std::move(item));
+  for (Member& m : members_) out.push_back(std::move(m.value));
+  items_.clear();
+  members_.clear();
+}
+
+Json::~Json() {
+  // Leaves and containers of leaves go the ordinary way; anything deeper is taken apart level
+  // by level so that no destructor recurses.
+  if (!hasContainerChild(items_, members_)) return;
+  std::vector<Json> pending;
+  releaseChildrenInto(pending);
+  while (!pending.empty()) {
+    Json last = std::move(pending.back());
+    pending.pop_back();
+    last.releaseChildrenInto(pending);
+  }
+}
+
+Json Json::array(std::initializer_list<Json> items) {
+  Json j;
+  j.type_ = Type::Array;
+  j.items_.assign(items.begin(), items.end());
+  return j;
+}
+
+Json Json::object(std::initializer_list<Member> members) {
+  Json j;
+  j.type_ = Type::Object;
+  for (const Member& m : members) j.set(m.key, m.value);
+  return j;
+}
+
+// ---- reading ----
+
+int64_t Json::asInteger(int64_t fallback) const {
+  if (type_ != Type::Number) return fallback;
+  switch (number_) {
+    case Number::Signed:
+      return int_;
+    case Number::Unsigned:
+      return std::numeric_limits<int64_t>::max();
+    case Number::Double:
+      break;
+  }
+  if (!std::isfinite(double_)) return fallback;
+  if (double_ >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
+  if (double_ <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(double_);
+}
+
+uint64_t Json::asUnsigned(uint64_t fallback) const {
+  if (type_ != Type::Number) return fallback;
+  switch (number_) {
+    case Number::Signed:
+      return int_ < 0 ? 0 : static_cast<uint64_t>(int_);
+    case Number::Unsigned:
+      return uint_;
+    case Number::Double:
+      break;
+  }
+  if (!std::isfinite(double_)) return fallback;
+  if (double_ <= 0) return 0;
+  if (double_ >= 1.8446744073709552e19) return std::numeric_limits<uint64_t>::max();
+  return static_cast<uint64_t>(double_);
+}
+
+double Json::asDouble(double fallback) const {
+  if (type_ != Type::Number) return fallback;
+  switch (number_) {
+    case Number::Signed:
+      return static_cast<double>(int_);
+    case Number::Unsigned:
+      return static_cast<double>(uint_);
+    case Number::Double:
+      break;
+  }
+  return double_;
+}
+
+const std::string& Json::asString() const {
+  return type_ == Type::String ? string_ : emptyString();
+}
+
+size_t Json::size() const {
+  if (type_ == Type::Array) return items_.size();
+  if (type_ == Type::Object) return members_.size();
+  return 0;
+}
+
+Json& Json::push(Json value) {
+  if (type_ == Type::Null) type_ = Type::Array;
+  if (type_ == Type::Array) items_.push_back(std::move(value));
+  return *this;
+}
+
+const Json* Json::find(std::string_view key) const {
+  if (type_ != Type::Object) return nullptr;
+  for (const Member& m : members_)
+    if (m.key == key) return &m.value;
+  return nullptr;
+}
+
+Json* Json::find(std::string_view key) {
+  return const_cast<Json*>(static_cast<const Json&>(*this).find(key));
+}
+
+const Json& Json::operator[](std::string_view key) const {
+  const Json* value = find(key);
+  return value ? *value : nullValue();
+}
+
+Json& Json::set(std::string_view key, Json value) {
+  if (type_ == Type::Null) type_ = Type::Object;
+  if (type_ != Type::Object) return *this;
+  if (Json* existing = find(key)) {
+    *existing = std::move(value);
+  } else {
+    members_.push_back(Member{std::string(key), std::move(value)});
+  }
+  return *this;
+}
+
+bool operator==(const Json& a, const Json& b) {
+  std::vector<std::pair<const Json*, const Json*>> pending{{&a, &b}};
+  while (!pending.empty()) {
+    const auto [x, y] = pending.back();
+    pending.pop_back();
+    if (x->type_ != y->type_) return false;
+    switch (x->type_) {
+      case Json::Type::Null:
+        break;
+      case Json::Type::Bool:
+        if (x->bool_ != y->bool_) return false;
+        break;
+      case Json::Type::Number:
+        if (x->number_ != Json::Number::Double && y->number_ != Json::Number::Double) {
+          // Exact for every integer: compare sign, then the 64 bits.
+          if (x->isUnsigned() != y->isUnsigned() || x->asUnsigned() != y->asUnsigned() ||
+              x->asInteger() != y->asInteger())
+            return false;
+        } else if (x->asDouble() != y->asDouble()) {
+          return false;
+        }
+        break;
+      case Json::Type::String:
+        if (x->string_ != y->string_) return false;
+        break;
+      case Json::Type::Array:
+        if (x->items_.size() != y->items_.size()) return false;
+        for (size_t i = 0; i < x->items_.size(); ++i)
+          pending.emplace_back(&x->items_[i], &y->items_[i]);
+        break;
+      case Json::Type::Object:
+        if (x->members_.size() != y->members_.size()) return false;
+        for (size_t i = 0; i < x->members_.size(); ++i) {
+          if (x->members_[i].key != y->members_[i].key) return false;
+          pending.emplace_back(&x->members_[i].value, &y->members_[i].value);
+        }
+        break;
+    }
+  }
+  return true;
+}
+
+// ---- writing ----
+
+// Writes the library's layout (the save file's digest is over that text) with an explicit
+// stack, optionally stopping once `limit` bytes are out.
+class Json::Writer {
+ public:
+  Writer(int indent, size_t limit) : indent_(indent), limit_(limit) {}
+
+  std::string write(const Json& root) {
+    struct Open {
+      const Json* container;
+      size_t next;
+    };
+    std::vector<Open> open;
+    value(root, open);
+    while (!open.empty() && !full()) {
+      Open& top = open.back();
+      const bool object = top.container->isObject();
+      const size_t count = top.container->size();
+      if (top.next == count) {
+        newline(open.size() - 1);
+        out_ += object ? '}' : ']';
+        open.pop_back();
+        continue;
+      }
+      if (top.next > 0) out_ += ',';
+      newline(open.size());
+      const size_t i = top.next++;
+      if (object) {
+        const Member& m = top.container->members_[i];
+        string(m.key);
+        out_ += indent_ >= 0 ? ": " : ":";
+        value(m.value, open);  // may grow `open`: `top` is not used after this
+      } else {
+        value(top.container->items_[i], open);
+      }
+    }
+    return std::move(out_);
+  }
+
+  bool full() const { return out_.size() > limit_; }
+
+ private:
+  template <class Stack>
+  void value(const Json& v, Stack& open) {
+    switch (v.type_) {
+      case Type::Null:
+        out_ += "null";
+        return;
+      case Type::Bool:
+        out_ += v.bool_ ? "true" : "false";
+        return;
+      case Type::Number:
+        number(v);
+        return;
+      case Type::String:
+        string(v.string_);
+        return;
+      case Type::Array:
+      case Type::Object:
+        if (v.size() == 0) {
+          out_ += v.isObject() ? "{}" : "[]";
+          return;
+        }
+        out_ += v.isObject() ? '{' : '[';
+        open.push_back({&v, 0});
+        return;
+    }
+  }
+  void number(const Json& v) {
+    char digits[32];
+    std::to_chars_result r{};
+    switch (v.number_) {
+      case Number::Signed:
+        r = std::to_chars(digits, digits + sizeof digits, v.int_);
+        break;
+      case Number::Unsigned:
+        r = std::to_chars(digits, digits + sizeof digits, v.uint_);
+        break;
+      case Number::Double:
+        // The library's shortest form ("0.1", "1.0", "1e+20"); non-finite as null.
+        out_ += Library(v.double_).dump();
+        return;
+    }
+    out_.append(digits, r.ptr);
+  }
+  void string(const std::string& s) {
+    bool plain = true;
+    for (char c : s)
+      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x80 ||
+          c == '"' || c == '\\') {
+        plain = false;
+        break;
+      }
+    if (plain) {
+      out_.append("\"").append(s).append("\"");
+      return;
+    }
+    // Escapes and UTF-8 checks as the library does them, invalid bytes replaced, not thrown.
+    out_ += Library(s).dump(-1, ' ', false, Library::error_handler_t::replace);
+  }
+  void newline(size_t depth) {
+    if (indent_ < 0) return;
+    out_ += '\n';
+    out_.append(depth * static_cast<size_t>(indent_), ' ');
+  }
+
+  int indent_;
+  size_t limit_;
+  std::string out_;
+};
+
+std::string Json::dump(int indent) const {
+  return Writer(indent, std::numeric_limits<size_t>::max()).write(*this);
+}
+
+std::string Json::brief(size_t maxBytes) const {
+  std::string text = Writer(-1, maxBytes).write(*this);
+  if (text.size() > maxBytes) {
+    text.resize(maxBytes);
+    text += "...";
+  }
+  return text;
+}
+
+// ---- parsing ----
+
+// Builds values from the library's parse events with an explicit stack of open containers,
+// refusing nesting deeper than kMaxDepth.
+class Json::Builder final : public nlohmann::json_sax<Library> {
+ public:
+  bool null() override { return add(Json()); }
+  bool boolean(bool b) override { return add(Json(b)); }
+  bool number_integer(number_integer_t i) override { return add(Json(i)); }
+  bool number_unsigned(number_unsigned_t u) override { return add(Json(u)); }
+  bool number_float(number_float_t d, const string_t&) override { return add(Json(d)); }
+  bool string(string_t& s) override { return add(Json(std::move(s))); }
+  bool binary(binary_t&) override { return false; }  // not produced by JSON text
+  bool key(string_t& k) override {
+    keys_.back() = std::move(k);
+    return true;
+  }
+  bool start_object(std::size_t) override { return open(Json::object()); }
+  bool start_array(std::size_t) override { return open(Json::array()); }
+  bool end_object() override {
+    keepLastOfRepeatedKeys(open_.back());
+    return close();
+  }
+  bool end_array() override { return close(); }
+  bool parse_error(std::size_t, const std::string&,
+                   const nlohmann::detail::exception& ex) override {
+    error_ = shortenLastRead(withoutTag(ex.what()));
+    return false;
+  }
+
+  Json root;
+  std::string error_;
+
+ private:
+  bool add(Json v) {
+    if (open_.empty()) {
+      root = std::move(v);
+    } else if (open_.back().isObject()) {
+      // Repeated keys are settled when the object closes: one pass instead of a search per key.
+      open_.back().members_.push_back(Member{std::move(keys_.back()), std::move(v)});
+    } else {
+      open_.back().items_.push_back(std::move(v));
+    }
+    return true;
+  }
+  bool open(Json container) {
+    if (open_.size() >= static_cast<size_t>(kMaxDepth)) {
+      error_ = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+      return false;
+    }
+    open_.push_back(std::move(container));
+    keys_.emplace_back();
+    return true;
+  }
+  bool close() {
+    Json done = std::move(open_.back());
+    open_.pop_back();
+    keys_.pop_back();
+    return add(std::move(done));
+  }
+  // A repeated key keeps its first place and its last value.
+  static void keepLastOfRepeatedKeys(Json& object) {
+    std::vector<Member>& members = object.members_;
+    if (members.size() < 2) return;
+    std::unordered_map<std::string_view, size_t> first;
+    first.reserve(members.size());
+    size_t kept = 0;
+    for (size_t i = 0; i < members.size(); ++i) {
+      auto [it, inserted] = first.try_emplace(members[i].key, kept);
+      if (inserted) {
+        if (kept != i) members[kept] = std::move(members[i]);
+        // The map's key views the moved string, which now lives at `kept`.
+        first.erase(it);
+        first.emplace(members[kept].key, kept);
+        ++kept;
+      } else {
+        members[it->second].value = std::move(members[i].value);
+      }
+    }
+    members.resize(kept);
+  }
+
+  std::vector<Json> open_;
+  std::vector<std::string> keys_;
+};
+
+std::optional<Json> Json::parse(std::string_view text, std::string* error) {
+  // The library takes a NUL byte for the end of the text; JSON never holds a raw one.
+  if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
+    if (error)
+      *error = "NUL byte at " +
+               position(text, static_cast<size_t>(static_cast<const char*>(nul) - text.data()));
+    return std::nullopt;
+  }
+  Builder builder;
+  if (!Library::sax_parse(text.begin(), text.end(), &builder)) {
+    if (error) *error = builder.error_.empty() ? "not JSON" : builder.error_;
+    return std::nullopt;
+  }
+  return std::move(builder.root);
+}
+
+}  // namespace lr
