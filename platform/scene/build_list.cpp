@@ -1,8 +1,8 @@
 #include "platform/scene/build_list.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
+#include "platform/engine/json.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 
@@ -62,21 +62,22 @@ BuildListSource::BuildListSource(SceneLoader& loader) : loader_(loader) {
   if (!text) {
     problems_.push_back(std::string(kFile) + ": " + error);
   } else {
-    nlohmann::json root = nlohmann::json::parse(*text, nullptr, false);
-    const auto scenes = root.is_object() ? root.find("scenes") : root.end();
-    if (root.is_discarded()) {
-      // Parse again for the syntax error's position.
+    const std::optional<Json> root = Json::parse(*text);
+    const Json* scenes = root ? root->find("scenes") : nullptr;
+    if (!root) {
+      // Worded as for scene files, with the position.
       problems_.push_back(loader_.parse(*text, kFile).error);
-    } else if (!root.is_object() || scenes == root.end() || !scenes->is_array()) {
+    } else if (scenes == nullptr || !scenes->isArray()) {
       problems_.push_back(std::string(kFile) + ": expected {\"scenes\": [names...]}");
     } else {
-      for (const auto& entry : *scenes) {
-        if (!entry.is_string() || entry.get<std::string>().empty()) {
+      for (const Json& entry : scenes->items()) {
+        if (!entry.isString() || entry.asString().empty()) {
+          // Cut short: the entry is the file's, of any size.
           problems_.push_back(std::string(kFile) +
-                              ": a scene name must be a non-empty string, found " + entry.dump());
+                              ": a scene name must be a non-empty string, found " + entry.brief());
           continue;
         }
-        std::string name = entry.get<std::string>();
+        std::string name = entry.asString();
         if (std::find(names_.begin(), names_.end(), name) != names_.end()) {
           problems_.push_back(std::string(kFile) + ": scene \"" + name + "\" is listed twice");
           continue;

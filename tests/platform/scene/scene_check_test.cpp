@@ -44,6 +44,33 @@ TEST(SceneCheckTest, EveryProblemIsPrintedAndFails) {
   EXPECT_EQ(out.str().find("/X"), std::string::npos) << out.str();
 }
 
+// Reports quote what a bad entry is, never the whole entry: the file may hold anything.
+TEST(SceneCheckTest, HostileBuildListsGiveOneShortProblem) {
+  struct Case {
+    std::string buildList;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {R"({"scenes": ["A", )" + std::string(100000, '[') + std::string(100000, ']') + "]}",
+       "nested deeper than 256 levels"},
+      {R"({"scenes": ["A", {"x": ")" + std::string(5000, 'x') + R"("}]})",
+       R"(a scene name must be a non-empty string, found {"x":"xxxx)"},
+  };
+  for (const Case& c : cases) {
+    ScratchAssets assets;
+    assets.write("scenes/build_list.json", c.buildList);
+    assets.write("scenes/A.json", R"({"objects": []})");
+    std::ostringstream out;
+    EXPECT_EQ(runSceneCheck(testRegistry(), assets.root(), out), 1);
+    const std::string text = out.str();
+    const size_t at = text.find(c.problem);
+    ASSERT_NE(at, std::string::npos) << text.substr(0, 300);
+    const size_t lineEnd = text.find('\n', at);
+    EXPECT_LT(lineEnd - text.rfind('\n', at), 200u) << text.substr(0, 300);
+    EXPECT_NE(text.find(" 1 problem\n"), std::string::npos) << text.substr(0, 300);
+  }
+}
+
 TEST(SceneCheckTest, RegisteredValidatorsJudgeScenesAndTemplates) {
   ScratchAssets assets;
   assets.write("scenes/build_list.json", R"({"scenes": ["A"]})");
