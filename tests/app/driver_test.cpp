@@ -109,6 +109,15 @@ TEST_F(DriverTest, MalformedLinesGetErrorAnswersAndTheSessionGoesOn) {
       {"{\"cmd\":\"logs\",\"level\":\"loud\"}", "\"level\""},
       {"\xff\xfe{", "not JSON"},
       {"{\"cmd\":\"file_read\",\"path\":\"\xc3\x28\"}", "not JSON"},
+      // A NUL byte is part of the line: what follows it is not ignored.
+      {std::string("{\"cmd\":\"scene\"}\0garbage", 23), "not JSON: NUL byte at line 1, column 16"},
+      {std::string("{\"cmd\":\"sc\0ene\"}", 16), "not JSON: NUL byte at line 1, column 11"},
+      // Numbers are quoted as sent, whatever their size.
+      {"{\"cmd\":\"step\",\"frames\":18446744073709551615}",
+       "\"frames\" must be from 0 to 10000000, got 18446744073709551615"},
+      {"{\"cmd\":\"step\",\"frames\":9223372036854775808}", "got 9223372036854775808"},
+      {"{\"cmd\":\"step\",\"frames\":-9223372036854775808}", "got -9223372036854775808"},
+      {"{\"cmd\":\"step\",\"frames\":10000001}", "got 10000001"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -477,6 +486,20 @@ TEST_F(DriverTest, ASessionAnswersEveryLineUntilQuit) {
   EXPECT_EQ(answers[1]["ok"], false);
   EXPECT_EQ(answers[2]["ok"], false);
   EXPECT_EQ(answers[3]["ok"], true);
+}
+
+TEST_F(DriverTest, ASessionRefusesALineWithANulByteAsAWhole) {
+  std::istringstream in(
+      std::string("{\"cmd\":\"scene\"}\0{\"cmd\":\"quit\"}\n{\"cmd\":\"scene\"}\n", 47));
+  std::ostringstream out;
+  runSession(*driver_, in, out);
+  std::istringstream lines(out.str());
+  std::vector<Json> answers;
+  for (std::string line; std::getline(lines, line);) answers.push_back(Json::parse(line));
+  ASSERT_EQ(answers.size(), 2u) << out.str();
+  EXPECT_EQ(answers[0]["ok"], false);
+  EXPECT_NE(answers[0]["error"].get<std::string>().find("NUL byte"), std::string::npos);
+  EXPECT_EQ(answers[1]["ok"], true);  // the quit after the NUL was not obeyed
 }
 
 TEST_F(DriverTest, ASessionServesALastLineWithoutNewlineAndBoundsLongLines) {

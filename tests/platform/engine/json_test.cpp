@@ -176,7 +176,7 @@ TEST(Json, RawNulBytesAreRefusedWherever) {
     const char* where;
   };
   const Case cases[] = {
-      {std::string("{\"cmd\":\"scene\"}\0garbage", 24), "line 1, column 16"},
+      {std::string("{\"cmd\":\"scene\"}\0garbage", 23), "line 1, column 16"},
       {std::string("{\"a\":\"x\0y\"}", 12), "line 1, column 8"},
       {std::string("[1,\n\0]", 6), "line 2, column 1"},
       {std::string("\0", 1), "line 1, column 1"},
