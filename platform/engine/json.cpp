@@ -517,7 +517,7 @@ class Json::Builder final : public nlohmann::json_sax<Library> {
 
 std::optional<Json> Json::parse(std::string_view text, std::string* error) {
   // The library takes a NUL byte for the end of the text; JSON never holds a raw one.
-  if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
+  if (const void* nul = text.empty() ? nullptr : std::memchr(text.data(), '\0', text.size())) {
     if (error)
       *error = "NUL byte at " +
                position(text, static_cast<size_t>(static_cast<const char*>(nul) - text.data()));

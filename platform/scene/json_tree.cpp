@@ -438,7 +438,7 @@ JsonTree JsonTree::parse(std::string_view text, ParseError* error) {
     }
   }
   // nlohmann takes a NUL byte for the end of the text; JSON never holds a raw one.
-  if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
+  if (const void* nul = text.empty() ? nullptr : std::memchr(text.data(), '\0', text.size())) {
     if (error) {
       const size_t at = static_cast<size_t>(static_cast<const char*>(nul) - text.data());
       const size_t lineStart =

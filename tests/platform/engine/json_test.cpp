@@ -244,7 +244,8 @@ TEST(Json, ParseErrorsAreReportedWithPosition) {
     EXPECT_NE(error.find(c.expectInError), std::string::npos) << c.text << " -> " << error;
     EXPECT_EQ(error.find("[json.exception"), std::string::npos) << error;
   }
-  EXPECT_FALSE(Json::parse("[1,2"));  // no error pointer: still refused
+  EXPECT_FALSE(Json::parse("[1,2"));              // no error pointer: still refused
+  EXPECT_FALSE(Json::parse(std::string_view()));  // no text at all, not even a buffer
 }
 
 TEST(Json, DeepNestingIsRefusedNotOverflowed) {
