@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <unordered_map>
 #include <utility>
 
@@ -251,6 +252,10 @@ const Json& Json::operator[](std::string_view key) const {
   return value ? *value : nullValue();
 }
 
+const Json& Json::operator[](size_t index) const {
+  return type_ == Type::Array && index < items_.size() ? items_[index] : nullValue();
+}
+
 Json& Json::set(std::string_view key, Json value) {
   if (type_ == Type::Null) type_ = Type::Object;
   if (type_ != Type::Object) return *this;
@@ -419,6 +424,8 @@ class Json::Writer {
 std::string Json::dump(int indent) const {
   return Writer(indent, std::numeric_limits<size_t>::max()).write(*this);
 }
+
+std::ostream& operator<<(std::ostream& out, const Json& value) { return out << value.dump(); }
 
 std::string Json::brief(size_t maxBytes) const {
   std::string text = Writer(-1, maxBytes).write(*this);

@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -96,6 +97,8 @@ class Json {
   size_t size() const;
   // Array elements (empty for anything else).
   const std::vector<Json>& items() const { return items_; }
+  // Element `index`, or null when out of range or this is not an array.
+  const Json& operator[](size_t index) const;
   // Appends to an array (a null value becomes an empty array first); ignored for other types.
   Json& push(Json value);
 
@@ -124,6 +127,8 @@ class Json {
   static constexpr int kMaxDepth = 256;
 
   friend bool operator==(const Json& a, const Json& b);
+  // The one-line dump (test failures print values with it).
+  friend std::ostream& operator<<(std::ostream& out, const Json& value);
 
  private:
   enum class Number : uint8_t { Signed, Unsigned, Double };

@@ -129,6 +129,9 @@ TEST(Json, ObjectsAndArraysFromInitializerLists) {
   EXPECT_TRUE(j["missing"].isNull());
   EXPECT_EQ(j["name"].asDouble(2.5), 2.5);  // a string is no number: the fallback
   EXPECT_TRUE(j["tags"]["x"].isNull());     // no members in an array
+  EXPECT_EQ(j["tags"][0], Json("fast"));
+  EXPECT_TRUE(j["tags"][4].isNull());  // past the end
+  EXPECT_TRUE(j[0].isNull());          // an object has no elements (and 0 is no key)
   EXPECT_FALSE(Json(3).asBool(false));
   EXPECT_TRUE(Json(true).asBool(false));
   EXPECT_EQ(Json::array().dump(4), "[]");
