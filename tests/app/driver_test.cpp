@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/engine/log.h"
@@ -12,9 +11,6 @@
 
 namespace lr::driver {
 namespace {
-
-// Answers are read back with a separate JSON library, as a client of the protocol would.
-using Json = nlohmann::json;
 
 // Scenes for the driver: "First" has a probe, a button bound to it, and an inactive object.
 void writeDriverScenes(const test::TempDir& dir) {
@@ -46,21 +42,21 @@ class DriverTest : public ::testing::Test {
   Json send(std::string_view line) {
     const std::string answer = driver_->handleLine(line);
     EXPECT_EQ(answer.find('\n'), std::string::npos) << answer;
-    Json parsed = Json::parse(answer, nullptr, false);
-    EXPECT_TRUE(parsed.is_object()) << answer;
+    Json parsed = Json::parse(answer).value_or(Json());
+    EXPECT_TRUE(parsed.isObject()) << answer;
     EXPECT_TRUE(parsed.contains("ok")) << answer;
     return parsed;
   }
   Json ok(std::string_view line) {
     Json a = send(line);
-    EXPECT_EQ(a.value("ok", false), true) << line << " -> " << a.dump();
+    EXPECT_EQ(a["ok"].asBool(false), true) << line << " -> " << a.dump();
     return a;
   }
   // The error text of a refused request.
   std::string error(std::string_view line) {
     Json a = send(line);
-    EXPECT_EQ(a.value("ok", true), false) << line << " -> " << a.dump();
-    return a.value("error", std::string());
+    EXPECT_EQ(a["ok"].asBool(true), false) << line << " -> " << a.dump();
+    return a["error"].asString();
   }
   test::Probe& panelProbe() {
     GameObject* o = game_->world().find("Canvas/Panel");
@@ -133,7 +129,7 @@ TEST_F(DriverTest, AnswersEchoTheIdAndPutOkFirst) {
   EXPECT_EQ(driver_->handleLine(R"({"cmd":"nope","id":7})"),
             R"x({"ok":false,"id":7,"error":"unknown command 'nope' (\"help\" lists them)"})x");
   // A trailing carriage return (CRLF lines) is not part of the request.
-  EXPECT_EQ(send("{\"cmd\":\"scene\"}\r").value("ok", false), true);
+  EXPECT_EQ(send("{\"cmd\":\"scene\"}\r")["ok"].asBool(false), true);
 }
 
 TEST_F(DriverTest, AnOverlongLineIsRefusedUnread) {
@@ -156,11 +152,11 @@ TEST_F(DriverTest, LoadsScenesAndStepsTimeReportingSceneChanges) {
   ASSERT_EQ(a["sceneChanges"].size(), 1u);
   EXPECT_EQ(a["sceneChanges"][0]["scene"], "Second");
   EXPECT_EQ(a["sceneChanges"][0]["index"], 1);
-  EXPECT_NEAR(a["time"].get<double>(), 0.72, 1e-6);
+  EXPECT_NEAR(a["time"].asDouble(), 0.72, 1e-6);
 
   a = ok(R"({"cmd":"load","index":0,"async":true})");
   EXPECT_EQ(a["scene"], "First");
-  EXPECT_GE(a["frames"].get<int>(), 2);
+  EXPECT_GE(a["frames"].asInteger(), 2);
 
   EXPECT_NE(error(R"({"cmd":"load","scene":"Nowhere"})").find("'Nowhere'"), std::string::npos);
   EXPECT_NE(error(R"({"cmd":"load","index":2})").find("build index 2"), std::string::npos);
@@ -187,7 +183,7 @@ TEST_F(DriverTest, FindsObjectsByPathNameTagAndType) {
   auto paths = [&](std::string_view line) {
     std::vector<std::string> out;
     const Json answer = ok(line);
-    for (const Json& o : answer["objects"]) out.push_back(o["path"]);
+    for (const Json& o : answer["objects"].items()) out.push_back(o["path"].asString());
     return out;
   };
   using V = std::vector<std::string>;
@@ -265,7 +261,7 @@ TEST_F(DriverTest, ShowsHidesAndMovesObjects) {
 
   a = ok(R"({"cmd":"move","path":"Canvas/Panel","position":[5,0,-2],"rotation":[0,90,0]})");
   EXPECT_EQ(game_->world().find("Canvas/Panel")->transform().position(), (Vec3{5, 0, -2}));
-  EXPECT_NEAR(a["transform"]["rotation"][1].get<double>(), 90, 1e-3);
+  EXPECT_NEAR(a["transform"]["rotation"][1].asDouble(), 90, 1e-3);
   // Moving the parent carries the child along.
   ok(R"({"cmd":"move","path":"Canvas","position":[1,1,1],"local":true})");
   EXPECT_EQ(game_->world().find("Canvas")->transform().localPosition(), (Vec3{1, 1, 1}));
@@ -360,19 +356,19 @@ TEST_F(DriverTest, ReadsAndClearsTheCapturedLog) {
   Log::info("first line");
   Log::warning("second line");
   Json a = ok(R"({"cmd":"logs"})");
-  const uint64_t next = a["next"];
+  const uint64_t next = a["next"].asUnsigned();
   bool sawFirst = false;
-  for (const Json& line : a["lines"])
+  for (const Json& line : a["lines"].items())
     if (line["text"] == "first line") sawFirst = line["level"] == "info";
   EXPECT_TRUE(sawFirst);
   a = ok(R"({"cmd":"logs","level":"warning"})");
-  for (const Json& line : a["lines"]) EXPECT_NE(line["level"], "info");
+  for (const Json& line : a["lines"].items()) EXPECT_NE(line["level"], "info");
   Log::error("third line");
   a = ok(R"({"cmd":"logs","since":)" + std::to_string(next) + "}");
   ASSERT_EQ(a["lines"].size(), 1u);
   EXPECT_EQ(a["lines"][0]["text"], "third line");
   ok(R"({"cmd":"clear_logs"})");
-  EXPECT_TRUE(ok(R"({"cmd":"logs"})")["lines"].empty());
+  EXPECT_EQ(ok(R"({"cmd":"logs"})")["lines"].size(), 0u);
 }
 
 TEST_F(DriverTest, ReadsAndSetsSettings) {
@@ -439,7 +435,7 @@ TEST_F(DriverTest, SdkEventsGoToTheirRegisteredHandlers) {
   std::string format;
   driver_->addSdkHandler("ad.loaded", [&](const Args& args) {
     format = args.string("format");
-    return lr::Json::object({{"delivered", true}});
+    return Json::object({{"delivered", true}});
   });
   Json a = ok(R"({"cmd":"sdk","name":"ad.loaded","format":"rewarded"})");
   EXPECT_EQ(format, "rewarded");
@@ -454,10 +450,10 @@ TEST_F(DriverTest, SdkEventsGoToTheirRegisteredHandlers) {
 
 TEST_F(DriverTest, CommandsCanBeAddedAndAnUnexpectedFailureIsStillAnAnswer) {
   driver_->addCommand("coins", "test", [](const Args&) {
-    return lr::Json::object({{"coins", 42}});
+    return Json::object({{"coins", 42}});
   });
   driver_->addCommand("boom", "test",
-                      [](const Args&) -> lr::Json { throw std::out_of_range("x"); });
+                      [](const Args&) -> Json { throw std::out_of_range("x"); });
   EXPECT_EQ(ok(R"({"cmd":"coins"})")["coins"], 42);
   EXPECT_NE(error(R"({"cmd":"boom"})").find("internal error"), std::string::npos);
   ok(R"({"cmd":"coins"})");
@@ -480,7 +476,7 @@ TEST_F(DriverTest, ASessionAnswersEveryLineUntilQuit) {
   EXPECT_EQ(runSession(*driver_, in, out), 0);
   std::istringstream lines(out.str());
   std::vector<Json> answers;
-  for (std::string line; std::getline(lines, line);) answers.push_back(Json::parse(line));
+  for (std::string line; std::getline(lines, line);) answers.push_back(Json::parse(line).value());
   ASSERT_EQ(answers.size(), 4u);
   EXPECT_EQ(answers[0]["ok"], true);
   EXPECT_EQ(answers[1]["ok"], false);
@@ -495,10 +491,10 @@ TEST_F(DriverTest, ASessionRefusesALineWithANulByteAsAWhole) {
   runSession(*driver_, in, out);
   std::istringstream lines(out.str());
   std::vector<Json> answers;
-  for (std::string line; std::getline(lines, line);) answers.push_back(Json::parse(line));
+  for (std::string line; std::getline(lines, line);) answers.push_back(Json::parse(line).value());
   ASSERT_EQ(answers.size(), 2u) << out.str();
   EXPECT_EQ(answers[0]["ok"], false);
-  EXPECT_NE(answers[0]["error"].get<std::string>().find("NUL byte"), std::string::npos);
+  EXPECT_NE(answers[0]["error"].asString().find("NUL byte"), std::string::npos);
   EXPECT_EQ(answers[1]["ok"], true);  // the quit after the NUL was not obeyed
 }
 
@@ -509,9 +505,9 @@ TEST_F(DriverTest, ASessionServesALastLineWithoutNewlineAndBoundsLongLines) {
   runSession(*driver_, in, out);
   std::istringstream lines(out.str());
   std::vector<Json> answers;
-  for (std::string line; std::getline(lines, line);) answers.push_back(Json::parse(line));
+  for (std::string line; std::getline(lines, line);) answers.push_back(Json::parse(line).value());
   ASSERT_EQ(answers.size(), 2u);
-  EXPECT_NE(answers[0]["error"].get<std::string>().find("line too long"), std::string::npos);
+  EXPECT_NE(answers[0]["error"].asString().find("line too long"), std::string::npos);
   EXPECT_EQ(answers[1]["ok"], true);
 }
 
