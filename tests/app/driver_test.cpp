@@ -449,11 +449,8 @@ TEST_F(DriverTest, SdkEventsGoToTheirRegisteredHandlers) {
 }
 
 TEST_F(DriverTest, CommandsCanBeAddedAndAnUnexpectedFailureIsStillAnAnswer) {
-  driver_->addCommand("coins", "test", [](const Args&) {
-    return Json::object({{"coins", 42}});
-  });
-  driver_->addCommand("boom", "test",
-                      [](const Args&) -> Json { throw std::out_of_range("x"); });
+  driver_->addCommand("coins", "test", [](const Args&) { return Json::object({{"coins", 42}}); });
+  driver_->addCommand("boom", "test", [](const Args&) -> Json { throw std::out_of_range("x"); });
   EXPECT_EQ(ok(R"({"cmd":"coins"})")["coins"], 42);
   EXPECT_NE(error(R"({"cmd":"boom"})").find("internal error"), std::string::npos);
   ok(R"({"cmd":"coins"})");

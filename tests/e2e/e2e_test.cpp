@@ -4,16 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "platform/engine/file_io.h"
+#include "platform/engine/json.h"
 #include "tests/e2e/game_process.h"
 #include "tests/platform/engine/temp_dir.h"
 
 namespace lr::test {
 namespace {
-
-using Json = nlohmann::json;
 
 const std::map<std::string, std::string> kTestAssets = {{"LONGROAD_ASSETS", LR_E2E_ASSETS}};
 
@@ -31,19 +29,19 @@ class Session {
       ADD_FAILURE() << "no answer to " << line << "; stderr: " << process_.errorOutput();
       return Json::object();
     }
-    Json parsed = Json::parse(*answer, nullptr, false);
-    EXPECT_TRUE(parsed.is_object() && parsed.contains("ok")) << *answer;
+    Json parsed = Json::parse(*answer).value_or(Json());
+    EXPECT_TRUE(parsed.isObject() && parsed.contains("ok")) << *answer;
     return parsed;
   }
   Json ok(const std::string& line) {
     Json a = send(line);
-    EXPECT_EQ(a.value("ok", false), true) << line << " -> " << a.dump();
+    EXPECT_EQ(a["ok"].asBool(false), true) << line << " -> " << a.dump();
     return a;
   }
   std::string error(const std::string& line) {
     Json a = send(line);
-    EXPECT_EQ(a.value("ok", true), false) << line << " -> " << a.dump();
-    return a.value("error", std::string());
+    EXPECT_EQ(a["ok"].asBool(true), false) << line << " -> " << a.dump();
+    return a["error"].asString();
   }
   GameProcess& process() { return process_; }
 
@@ -183,12 +181,12 @@ TEST(Drive, AFlowThroughTheProtocol) {
             std::string::npos);
   s.ok(R"({"cmd":"set_setting","key":"IsFirsttime","value":1,"save":true})");
   a = s.ok(R"({"cmd":"file_read","folder":"config","path":"settings.json"})");
-  EXPECT_EQ(Json::parse(a["text"].get<std::string>())["IsFirsttime"], 1);
+  EXPECT_EQ(Json::parse(a["text"].asString()).value_or(Json())["IsFirsttime"], 1);
 
   // The game's log is read through the protocol, never mixed into the answers.
   a = s.ok(R"({"cmd":"logs"})");
   bool sawScene = false;
-  for (const Json& line : a["lines"])
+  for (const Json& line : a["lines"].items())
     sawScene |= line["text"] == "Scene \"Lobby\" (build index 0) is active";
   EXPECT_TRUE(sawScene);
 
@@ -213,10 +211,10 @@ TEST(Drive, TheSplashOpensItsNextSceneAfterWaitTime) {
   ASSERT_EQ(scene["scene"], "SplashScreen") << "the first scene of the build list";
   const std::string field =
       R"({"cmd":"get","path":"SplashScreen","component":"ZKR_SplashScreen","field":")";
-  const double wait = s.ok(field + R"(WaitTime"})")["value"];
-  const std::string next = s.ok(field + R"(NextScene"})")["value"];
+  const double wait = s.ok(field + R"(WaitTime"})")["value"].asDouble();
+  const std::string next = s.ok(field + R"(NextScene"})")["value"].asString();
   const Json list = s.ok(R"({"cmd":"scenes"})")["buildList"];
-  if (std::find(list.begin(), list.end(), next) == list.end())
+  if (std::find(list.items().begin(), list.items().end(), Json(next)) == list.items().end())
     GTEST_SKIP() << "the splash's NextScene \"" << next
                  << "\" is not in assets/scenes/build_list.json yet";
 
@@ -226,8 +224,8 @@ TEST(Drive, TheSplashOpensItsNextSceneAfterWaitTime) {
   EXPECT_EQ(a["scene"], next);
 
   a = s.ok(R"({"cmd":"file_read","path":"SavedGame.json"})");
-  const Json save = Json::parse(a["text"].get<std::string>(), nullptr, false);
-  ASSERT_TRUE(save.is_object()) << a["text"];
+  const Json save = Json::parse(a["text"].asString()).value_or(Json());
+  ASSERT_TRUE(save.isObject()) << a["text"];
   EXPECT_TRUE(save.contains("Coins")) << save.dump();
 }
 
