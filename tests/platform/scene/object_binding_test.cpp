@@ -3,17 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/engine/json.h"
 #include "platform/engine/log.h"
 #include "platform/scene/binding.h"
 #include "scene_test_support.h"
 
 namespace lr::test {
 namespace {
-
-using nlohmann::json;
 
 // A panel (active or not) and a button whose onClick holds `bindings` (a JSON array).
 std::string panelScene(bool panelActive, const std::string& bindings) {
@@ -168,11 +166,12 @@ TEST_F(ObjectBindingTest, DumpLoadRoundTripKeepsTheObjectBinding) {
       {"target": "Canvas/Panel", "component": "GameObject", "method": "SetActive", "arg": false},
       {"target": "Canvas/Panel", "component": "GameObject", "method": "SetActive", "arg": 1}])"));
   const std::string dumped = dumpScene(world.activeScene());
-  const json j = json::parse(dumped);
-  const json& onClick = j["objects"][0]["children"][1]["components"][0]["fields"]["onClick"];
+  const Json j = Json::parse(dumped).value_or(Json());
+  const Json& onClick = j["objects"][0]["children"][1]["components"][0]["fields"]["onClick"];
   ASSERT_EQ(onClick.size(), 2u) << dumped;
-  EXPECT_EQ(onClick[0], json::parse(R"({"target": "Canvas/Panel", "component": "GameObject",
-                                        "method": "SetActive", "arg": 0})"));
+  EXPECT_EQ(onClick[0], Json::parse(R"({"target": "Canvas/Panel", "component": "GameObject",
+                                        "method": "SetActive", "arg": 0})")
+                            .value());
   EXPECT_EQ(onClick[1]["arg"], 1);
 
   World second;

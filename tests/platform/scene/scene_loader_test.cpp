@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "platform/engine/log.h"
 #include "platform/scene/field_json.h"
@@ -10,22 +9,20 @@
 namespace lr::test {
 namespace {
 
-using nlohmann::json;
-
 // Two JSON trees equal up to float rounding (quaternions are renormalised on load).
-void expectSameJson(const json& a, const json& b, const std::string& where = "$") {
-  if (a.is_number() && b.is_number()) {
-    EXPECT_NEAR(a.get<double>(), b.get<double>(), 1e-5) << where;
+void expectSameJson(const Json& a, const Json& b, const std::string& where = "$") {
+  if (a.isNumber() && b.isNumber()) {
+    EXPECT_NEAR(a.asDouble(), b.asDouble(), 1e-5) << where;
     return;
   }
   ASSERT_EQ(a.type(), b.type()) << where;
-  if (a.is_object()) {
+  if (a.isObject()) {
     ASSERT_EQ(a.size(), b.size()) << where << ": " << a.dump() << " vs " << b.dump();
-    for (const auto& [k, v] : a.items()) {
-      ASSERT_TRUE(b.contains(k)) << where << "." << k;
-      expectSameJson(v, b[k], where + "." + k);
+    for (const Json::Member& m : a.members()) {
+      ASSERT_TRUE(b.contains(m.key)) << where << "." << m.key;
+      expectSameJson(m.value, b[m.key], where + "." + m.key);
     }
-  } else if (a.is_array()) {
+  } else if (a.isArray()) {
     ASSERT_EQ(a.size(), b.size()) << where;
     for (size_t i = 0; i < a.size(); ++i)
       expectSameJson(a[i], b[i], where + "[" + std::to_string(i) + "]");
@@ -125,12 +122,10 @@ TEST_F(SceneLoaderTest, LoadDumpLoadRoundTrip) {
   auto reports = loader.build(parsed.file, second.activeScene(), second);
   for (const auto& r : reports) ADD_FAILURE() << r.text();
   const std::string again = dumpScene(second.activeScene());
-  json a = json::parse(first), b = json::parse(again);
-  a.erase("name");
-  b.erase("name");
-  expectSameJson(a, b);
+  const Json a = Json::parse(first).value(), b = Json::parse(again).value();
+  expectSameJson(a["objects"], b["objects"]);
   // The dump carries what was loaded, references as paths.
-  const json& world0 = a["objects"][0];
+  const Json& world0 = a["objects"][0];
   EXPECT_EQ(world0["name"], "World");
   EXPECT_EQ(world0["components"][0]["fields"]["Other"], "Coins/Coin2/Glow");
   EXPECT_EQ(world0["components"][0]["fields"]["Difficulty"], "Crazy");
@@ -143,7 +138,7 @@ TEST_F(SceneLoaderTest, LoadDumpLoadRoundTrip) {
 TEST_F(SceneLoaderTest, ObjectDumpIncludesRunTimeState) {
   loadFirst();
   at("World").getComponent<Everything>()->Frames = 42;
-  json j = json::parse(dumpObject(at("World")));
+  const Json j = Json::parse(dumpObject(at("World"))).value();
   EXPECT_EQ(j["components"][0]["fields"]["Frames"], 42);
 }
 
