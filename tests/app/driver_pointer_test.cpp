@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -18,9 +17,6 @@
 
 namespace lr::driver {
 namespace {
-
-// Answers are read back with a separate JSON library, as a client of the protocol would.
-using Json = nlohmann::json;
 
 // An on-screen pad that owns its pointer and writes down what it was told.
 class DragPad : public Component, public PointerTarget {
@@ -73,20 +69,22 @@ class DriverPointers : public ::testing::Test {
     game_ = test::makeGame(dir_);
     game_->registry().add<DragPad>();
     driver_ = std::make_unique<Driver>(*game_, 0.02);
-    ASSERT_TRUE(answer(R"({"cmd":"load","scene":"Controls"})").value("ok", false));
+    ASSERT_TRUE(answer(R"({"cmd":"load","scene":"Controls"})")["ok"].asBool(false));
     ASSERT_NE(pad(), nullptr);
   }
 
-  Json answer(std::string_view line) { return Json::parse(driver_->handleLine(line)); }
+  Json answer(std::string_view line) {
+    return Json::parse(driver_->handleLine(line)).value_or(Json());
+  }
   Json ok(std::string_view line) {
     Json a = answer(line);
-    EXPECT_EQ(a.value("ok", false), true) << line << " -> " << a.dump();
+    EXPECT_EQ(a["ok"].asBool(false), true) << line << " -> " << a.dump();
     return a;
   }
   std::string error(std::string_view line) {
     Json a = answer(line);
-    EXPECT_EQ(a.value("ok", true), false) << line << " -> " << a.dump();
-    return a.value("error", std::string());
+    EXPECT_EQ(a["ok"].asBool(true), false) << line << " -> " << a.dump();
+    return a["error"].asString();
   }
   int presses() { return game_->world().find("Counter")->getComponent<test::Probe>()->Count; }
   DragPad* pad() {
