@@ -37,25 +37,16 @@ class Json {
   enum class Type { Null, Bool, Number, String, Array, Object };
   struct Member;
 
-  Json() = default;  // null
-  Json(std::nullptr_t) {}
-  Json(bool value) : type_(Type::Bool), bool_(value) {}
+  // (Defined below, once Member is complete.)
+  Json();  // null
+  Json(std::nullptr_t);
+  Json(bool value);
   template <std::integral T>
-  requires(!std::is_same_v<T, bool> && !std::is_same_v<T, char>) Json(T value)
-      : type_(Type::Number) {
-    if constexpr (std::is_signed_v<T>) {
-      int_ = static_cast<int64_t>(value);
-    } else if (static_cast<uint64_t>(value) > static_cast<uint64_t>(INT64_MAX)) {
-      number_ = Number::Unsigned;
-      uint_ = static_cast<uint64_t>(value);
-    } else {
-      int_ = static_cast<int64_t>(value);
-    }
-  }
-  Json(double value) : type_(Type::Number), number_(Number::Double), double_(value) {}
-  Json(const char* value) : type_(Type::String), string_(value) {}
-  Json(std::string_view value) : type_(Type::String), string_(value) {}
-  Json(std::string value) : type_(Type::String), string_(std::move(value)) {}
+  requires(!std::is_same_v<T, bool> && !std::is_same_v<T, char>) Json(T value);
+  Json(double value);
+  Json(const char* value);
+  Json(std::string_view value);
+  Json(std::string value);
   // Keeps a stray pointer from turning into a bool.
   Json(const void*) = delete;
 
@@ -153,5 +144,25 @@ struct Json::Member {
   std::string key;
   Json value;
 };
+
+inline Json::Json() = default;
+inline Json::Json(std::nullptr_t) {}
+inline Json::Json(bool value) : type_(Type::Bool), bool_(value) {}
+template <std::integral T>
+requires(!std::is_same_v<T, bool> && !std::is_same_v<T, char>) Json::Json(T value)
+    : type_(Type::Number) {
+  if constexpr (std::is_signed_v<T>) {
+    int_ = static_cast<int64_t>(value);
+  } else if (static_cast<uint64_t>(value) > static_cast<uint64_t>(INT64_MAX)) {
+    number_ = Number::Unsigned;
+    uint_ = static_cast<uint64_t>(value);
+  } else {
+    int_ = static_cast<int64_t>(value);
+  }
+}
+inline Json::Json(double value) : type_(Type::Number), number_(Number::Double), double_(value) {}
+inline Json::Json(const char* value) : type_(Type::String), string_(value) {}
+inline Json::Json(std::string_view value) : type_(Type::String), string_(value) {}
+inline Json::Json(std::string value) : type_(Type::String), string_(std::move(value)) {}
 
 }  // namespace lr
