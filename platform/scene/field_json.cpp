@@ -103,8 +103,14 @@ class FieldName {
  private:
   static constexpr size_t kNoIndex = static_cast<size_t>(-1);
   void appendTo(std::string& out) const {
+    // A member name comes from the file: a report quotes its start only.
+    constexpr size_t kMaxName = 64;
     if (parent_) parent_->appendTo(out);
-    out.append(head_).append(tail_);
+    out.append(head_);
+    if (tail_.size() > kMaxName)
+      out.append(tail_.substr(0, kMaxName)).append("...");
+    else
+      out.append(tail_);
     if (index_ != kNoIndex) {
       char digits[24];
       const char* end = std::to_chars(digits, digits + sizeof digits, index_).ptr;

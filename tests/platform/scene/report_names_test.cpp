@@ -24,11 +24,15 @@ struct NameSink : fields::LoadSink {
 
 TEST(FieldReportNames, EveryPartOfAFieldPathIsSpelledOut) {
   struct Case {
-    const char* fields;  // members of an Everything
+    std::string fields;  // members of an Everything
     std::vector<std::string> reported;
     std::vector<std::string> referenced;
   };
   const Case cases[] = {
+      // A member name of any length is quoted by its start.
+      {R"({"Levels": [{")" + std::string(5000, 'q') + R"(": 1}]})",
+       {"Levels[0]." + std::string(64, 'q') + "..."},
+       {}},
       {R"({"Levels": [{}, {"Nope": 1, "Minutes": "x"}]})",
        {"Levels[1].Minutes", "Levels[1].Nope"},
        {}},
@@ -49,7 +53,7 @@ TEST(FieldReportNames, EveryPartOfAFieldPathIsSpelledOut) {
   };
   World world;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.fields);
+    SCOPED_TRACE(c.fields.substr(0, 80));
     auto& e = world.createObject("O").addComponent<Everything>();
     NameSink sink;
     fields::loadRecord(Everything::staticType().fields(), &e, Json::parse(c.fields).value(), sink);
