@@ -154,6 +154,10 @@ class SceneBuilder {
 
   // ---- reports ----
   static std::string unknownKey(std::string_view key) {
+    // The key is the file's: its start is enough to find it.
+    constexpr size_t kMaxKey = 64;
+    if (key.size() > kMaxKey)
+      return "unknown key \"" + std::string(key.substr(0, kMaxKey)) + "...\"";
     return "unknown key \"" + std::string(key) + "\"";
   }
   std::string reportPath(const Origin& origin, const GameObject* o) const {

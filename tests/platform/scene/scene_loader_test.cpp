@@ -355,7 +355,12 @@ INSTANTIATE_TEST_SUITE_P(
             R"(case.json: object "A", field "layer": expected a layer 0 to 31, found number 40)"},
         ReportCase{"UnknownObjectKey",
                    R"({"objects": [{"name": "A", "colour": 1}, {"name": "B"}]})",
-                   R"(case.json: object "A": unknown key "colour")"}),
+                   R"(case.json: object "A": unknown key "colour")"},
+        // A key of any length is quoted by its start.
+        ReportCase{
+            "LongUnknownObjectKey",
+            R"({"objects": [{"name": "A", "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk": 1}, {"name": "B"}]})",
+            R"(case.json: object "A": unknown key "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...")"}),
     [](const ::testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SceneLoaderTest, SyntaxErrorNamesFileLineAndColumnAndBuildsNothing) {
