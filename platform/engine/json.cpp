@@ -500,6 +500,22 @@ class Json::Builder final : public nlohmann::json_sax<Library> {
   static void keepLastOfRepeatedKeys(Json& object) {
     std::vector<Member>& members = object.members_;
     if (members.size() < 2) return;
+    if (members.size() <= 8) {
+      // Requests and records have a handful of members: a scan costs less than a table.
+      size_t kept = 0;
+      for (size_t i = 0; i < members.size(); ++i) {
+        size_t j = 0;
+        while (j < kept && members[j].key != members[i].key) ++j;
+        if (j < kept) {
+          members[j].value = std::move(members[i].value);
+        } else {
+          if (kept != i) members[kept] = std::move(members[i]);
+          ++kept;
+        }
+      }
+      members.resize(kept);
+      return;
+    }
     std::unordered_map<std::string_view, size_t> first;
     first.reserve(members.size());
     size_t kept = 0;

@@ -268,6 +268,10 @@ TEST(Json, DuplicateKeysKeepFirstPositionAndLastValue) {
   EXPECT_EQ(parsed->size(), 2u);
   EXPECT_EQ(parsed->find("a")->asInteger(), 3);
   EXPECT_EQ(parsed->members()[0].key, "a");
+  // Later places close up; a container value replaces a number.
+  auto mixed = Json::parse(R"({"a": 1, "b": 2, "a": 3, "c": 4, "b": {"x": 1}, "d": [5]})");
+  ASSERT_TRUE(mixed);
+  EXPECT_EQ(mixed->dump(), R"({"a":3,"b":{"x":1},"c":4,"d":[5]})");
 }
 
 TEST(Json, NonFiniteNumbersDumpAsNull) {
