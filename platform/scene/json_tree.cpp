@@ -234,7 +234,9 @@ size_t sortMembers(JsonMember* m, size_t n) {
 // stack and move into the tree's storage, contiguous, when their container closes.
 class TreeBuilder final : public nlohmann::json_sax<Json> {
  public:
-  TreeBuilder(JsonTree& tree, JsonTree::ParseError* error) : tree_(tree), error_(error) {}
+  // `maxDepth` bounds text from outside; values built by code are copied at any depth.
+  TreeBuilder(JsonTree& tree, JsonTree::ParseError* error, size_t maxDepth = JsonTree::kMaxDepth)
+      : tree_(tree), error_(error), maxDepth_(maxDepth) {}
 
   bool null() override { return value(JsonNode::null()); }
   bool boolean(bool b) override { return value(JsonNode::makeBool(b)); }
@@ -302,7 +304,7 @@ class TreeBuilder final : public nlohmann::json_sax<Json> {
     return true;
   }
   bool open(bool object) {
-    if (frames_.size() >= JsonTree::kMaxDepth) {
+    if (frames_.size() >= maxDepth_) {
       tooDeep_ = true;
       return false;
     }
@@ -334,6 +336,7 @@ class TreeBuilder final : public nlohmann::json_sax<Json> {
  private:
   JsonTree& tree_;
   JsonTree::ParseError* error_;
+  size_t maxDepth_;
   size_t failedAt_ = 0;
   bool tooDeep_ = false;
   std::string what_;
@@ -457,7 +460,7 @@ JsonTree JsonTree::parse(std::string_view text, ParseError* error) {
 
 JsonTree treeOf(const lr::Json& value) {
   JsonTree tree;
-  TreeBuilder b(tree, nullptr);
+  TreeBuilder b(tree, nullptr, SIZE_MAX);
   // Walks with an explicit stack: values built by code may nest deeply too.
   struct Open {
     const lr::Json* container;

@@ -116,6 +116,27 @@ TEST(JsonTreeTest, DeepNestingAndNulBytesAreRefusedByBothReaders) {
   EXPECT_EQ(error.column, 3u);
 }
 
+// The parse limit is for text from outside; a value built by code turns into a tree whole.
+TEST(JsonTreeTest, ValuesBuiltByCodeBecomeTreesAtAnyDepth) {
+  constexpr size_t kDepth = 10000;
+  lr::Json value(7);
+  for (size_t i = 0; i < kDepth; ++i) {
+    lr::Json outer = i % 2 ? lr::Json::array() : lr::Json::object();
+    outer.isArray() ? void(outer.push(std::move(value))) : void(outer.set("k", std::move(value)));
+    value = std::move(outer);
+  }
+  const JsonTree tree = treeOf(value);
+  const JsonNode* node = &tree.root();
+  for (size_t i = 0; i < kDepth; ++i) {
+    ASSERT_EQ(node->size(), 1u) << i;
+    node = node->isArray() ? &node->items()[0] : node->find("k");
+    ASSERT_NE(node, nullptr) << i;
+  }
+  EXPECT_TRUE(node->isUnsigned());
+  EXPECT_EQ(node->int64(), 7);
+  EXPECT_TRUE(tree.root() == treeOf(value).root());
+}
+
 TEST(JsonTreeTest, EqualityComparesValuesAndKinds) {
   struct Case {
     const char* a;
