@@ -438,10 +438,13 @@ std::string Json::brief(size_t maxBytes) const {
 
 // ---- parsing ----
 
-// Builds values from the library's parse events with an explicit stack of open containers,
-// refusing nesting deeper than kMaxDepth.
+// Builds values from the library's parse events with an explicit stack of open containers.
+// Nesting deeper than kMaxDepth is refused, or cut: the container that goes too deep becomes
+// null and its events are read past (the library's parser itself does not recurse).
 class Json::Builder final : public nlohmann::json_sax<Library> {
  public:
+  explicit Builder(Deep deep) : deep_(deep) {}
+
   bool null() override { return add(Json()); }
   bool boolean(bool b) override { return add(Json(b)); }
   bool number_integer(number_integer_t i) override { return add(Json(i)); }
@@ -450,13 +453,13 @@ class Json::Builder final : public nlohmann::json_sax<Library> {
   bool string(string_t& s) override { return add(Json(std::move(s))); }
   bool binary(binary_t&) override { return false; }  // not produced by JSON text
   bool key(string_t& k) override {
-    keys_.back() = std::move(k);
+    if (skipping_ == 0) keys_.back() = std::move(k);
     return true;
   }
   bool start_object(std::size_t) override { return open(Json::object()); }
   bool start_array(std::size_t) override { return open(Json::array()); }
   bool end_object() override {
-    keepLastOfRepeatedKeys(open_.back());
+    if (skipping_ == 0) keepLastOfRepeatedKeys(open_.back());
     return close();
   }
   bool end_array() override { return close(); }
@@ -471,6 +474,7 @@ class Json::Builder final : public nlohmann::json_sax<Library> {
 
  private:
   bool add(Json v) {
+    if (skipping_ > 0) return true;
     if (open_.empty()) {
       root = std::move(v);
     } else if (open_.back().isObject()) {
@@ -482,7 +486,16 @@ class Json::Builder final : public nlohmann::json_sax<Library> {
     return true;
   }
   bool open(Json container) {
+    if (skipping_ > 0) {
+      ++skipping_;
+      return true;
+    }
     if (open_.size() >= static_cast<size_t>(kMaxDepth)) {
+      if (deep_ == Deep::CutToNull) {
+        add(Json());
+        skipping_ = 1;
+        return true;
+      }
       error_ = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
       return false;
     }
@@ -491,6 +504,10 @@ class Json::Builder final : public nlohmann::json_sax<Library> {
     return true;
   }
   bool close() {
+    if (skipping_ > 0) {
+      --skipping_;
+      return true;
+    }
     Json done = std::move(open_.back());
     open_.pop_back();
     keys_.pop_back();
@@ -534,11 +551,13 @@ class Json::Builder final : public nlohmann::json_sax<Library> {
     members.resize(kept);
   }
 
+  Deep deep_;
+  size_t skipping_ = 0;  // levels of a cut container still open
   std::vector<Json> open_;
   std::vector<std::string> keys_;
 };
 
-std::optional<Json> Json::parse(std::string_view text, std::string* error) {
+std::optional<Json> Json::parse(std::string_view text, std::string* error, Deep deep) {
   // The library takes a NUL byte for the end of the text; JSON never holds a raw one.
   if (const void* nul = text.empty() ? nullptr : std::memchr(text.data(), '\0', text.size())) {
     if (error)
@@ -546,7 +565,7 @@ std::optional<Json> Json::parse(std::string_view text, std::string* error) {
                position(text, static_cast<size_t>(static_cast<const char*>(nul) - text.data()));
     return std::nullopt;
   }
-  Builder builder;
+  Builder builder(deep);
   if (!Library::sax_parse(text.begin(), text.end(), &builder)) {
     if (error) *error = builder.error_.empty() ? "not JSON" : builder.error_;
     return std::nullopt;

@@ -112,9 +112,14 @@ class Json {
   // The one-line dump cut after about `maxBytes` bytes ("..." marks the cut): safe to put any
   // value, however large, into a message.
   std::string brief(size_t maxBytes = 60) const;
+  // What parse does with a value nested deeper than kMaxDepth: refuse the whole text, or keep
+  // the rest and put null where the too deep container was (for lists whose other entries are
+  // still worth having).
+  enum class Deep { Refuse, CutToNull };
   // nullopt on any syntax error (and `*error`, if given: what and where, line and column).
-  // Nesting deeper than kMaxDepth and raw NUL bytes are refused as well.
-  static std::optional<Json> parse(std::string_view text, std::string* error = nullptr);
+  // Raw NUL bytes are refused as well, and nesting deeper than kMaxDepth as `deep` says.
+  static std::optional<Json> parse(std::string_view text, std::string* error = nullptr,
+                                   Deep deep = Deep::Refuse);
   static constexpr int kMaxDepth = 256;
 
   friend bool operator==(const Json& a, const Json& b);

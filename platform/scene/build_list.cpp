@@ -62,7 +62,8 @@ BuildListSource::BuildListSource(SceneLoader& loader) : loader_(loader) {
   if (!text) {
     problems_.push_back(std::string(kFile) + ": " + error);
   } else {
-    const std::optional<Json> root = Json::parse(*text);
+    // An entry nested too deep is one bad entry (cut to null), not a build list without scenes.
+    const std::optional<Json> root = Json::parse(*text, nullptr, Json::Deep::CutToNull);
     const Json* scenes = root ? root->find("scenes") : nullptr;
     if (!root) {
       // Worded as for scene files, with the position.

@@ -262,6 +262,47 @@ TEST(Json, DeepNestingIsRefusedNotOverflowed) {
   EXPECT_TRUE(Json::parse(ok));
 }
 
+TEST(Json, TooDeepValuesCanBeCutInsteadOfRefused) {
+  const auto nest = [](const std::string& open, const std::string& inner, const std::string& close,
+                       int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += open;
+    text += inner;
+    for (int i = 0; i < levels; ++i) text += close;
+    return text;
+  };
+  // 100,000 levels inside an otherwise good list: the list survives, the entry is cut.
+  const std::string text = R"({"scenes": ["A", )" + nest("[", "", "]", 100000) +
+                           R"(, "B"], "n": )" + nest("{\"k\":", "1", "}", 3000) + "}";
+  std::string error;
+  EXPECT_FALSE(Json::parse(text, &error));
+  EXPECT_NE(error.find("nested deeper than 256 levels"), std::string::npos) << error;
+  const std::optional<Json> cut = Json::parse(text, &error, Json::Deep::CutToNull);
+  ASSERT_TRUE(cut) << error;
+  const Json& scenes = (*cut)["scenes"];
+  ASSERT_EQ(scenes.size(), 3u);
+  EXPECT_EQ(scenes[0], Json("A"));
+  EXPECT_EQ(scenes[2], Json("B"));
+  // The entry keeps the levels the limit leaves after the root object and the list; then null.
+  const Json* deepest = &scenes[1];
+  int arrays = 0;
+  for (; deepest->isArray(); ++arrays) {
+    ASSERT_EQ(deepest->size(), 1u);
+    deepest = &(*deepest)[0];
+  }
+  EXPECT_TRUE(deepest->isNull());
+  EXPECT_EQ(arrays, Json::kMaxDepth - 2);
+  // An object cut the same way, its key kept.
+  const Json* k = &(*cut)["n"];
+  int objects = 0;
+  for (; k->isObject(); ++objects) k = &(*k)["k"];
+  EXPECT_TRUE(k->isNull());
+  EXPECT_EQ(objects, Json::kMaxDepth - 1);
+  // Values within the limit are read alike either way, repeated keys included.
+  const std::string fine = R"({"a": [1, {"b": 2, "b": 3}], "c": null})";
+  EXPECT_EQ(*Json::parse(fine, nullptr, Json::Deep::CutToNull), *Json::parse(fine));
+}
+
 TEST(Json, DuplicateKeysKeepFirstPositionAndLastValue) {
   auto parsed = Json::parse(R"({"a": 1, "b": 2, "a": 3})");
   ASSERT_TRUE(parsed);

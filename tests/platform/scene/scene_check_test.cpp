@@ -44,15 +44,16 @@ TEST(SceneCheckTest, EveryProblemIsPrintedAndFails) {
   EXPECT_EQ(out.str().find("/X"), std::string::npos) << out.str();
 }
 
-// Reports quote what a bad entry is, never the whole entry: the file may hold anything.
-TEST(SceneCheckTest, HostileBuildListsGiveOneShortProblem) {
+// A bad entry is one short problem and the other scenes stay listed: reports quote what the
+// entry is, never the whole entry, since the file may hold anything.
+TEST(SceneCheckTest, HostileBuildListEntriesGiveOneShortProblem) {
   struct Case {
     std::string buildList;
     std::string problem;
   };
   const Case cases[] = {
       {R"({"scenes": ["A", )" + std::string(100000, '[') + std::string(100000, ']') + "]}",
-       "nested deeper than 256 levels"},
+       "a scene name must be a non-empty string, found [[[["},
       {R"({"scenes": ["A", {"x": ")" + std::string(5000, 'x') + R"("}]})",
        R"(a scene name must be a non-empty string, found {"x":"xxxx)"},
   };
@@ -67,7 +68,8 @@ TEST(SceneCheckTest, HostileBuildListsGiveOneShortProblem) {
     ASSERT_NE(at, std::string::npos) << text.substr(0, 300);
     const size_t lineEnd = text.find('\n', at);
     EXPECT_LT(lineEnd - text.rfind('\n', at), 200u) << text.substr(0, 300);
-    EXPECT_NE(text.find(" 1 problem\n"), std::string::npos) << text.substr(0, 300);
+    EXPECT_NE(text.find("scene check: 1 scenes, 0 templates, 1 problem\n"), std::string::npos)
+        << text.substr(0, 300);
   }
 }
 
