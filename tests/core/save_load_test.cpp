@@ -217,6 +217,10 @@ TEST_F(SaveLoadTest, UnusableFilesAreKeptAsCorruptAndANewGameStarts) {
       {"array", "[" + valid + "]", "is not a JSON object"},
       {"string", "\"SavedGame\"", "is not a JSON object"},
       {"null", "null", "is not a JSON object"},
+      {"deep", "{\"players\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+       "is not JSON (nested deeper than 256 levels)"},
+      // A NUL byte is never JSON, and what follows it is not ignored.
+      {"NUL inside", valid + std::string("\0{}", 3), "is not JSON (NUL byte at line"},
   };
   const std::filesystem::path corrupt = savePath().string() + ".corrupt";
   for (const Case& c : cases) {
