@@ -6,6 +6,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/engine/random.h"
 #include "platform/engine/resources.h"
+#include "platform/engine/screen.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/register.h"
 #include "platform/render/render_components.h"
@@ -68,7 +69,7 @@ Game::Game(const GameOptions& options)
 
 Game::~Game() = default;
 
-// The one place where per-frame services join the loop (physics, input, audio, UI). Each
+// The one place where per-frame services join the loop (physics, input, audio, screen). Each
 // registers itself with the world and is owned by systems_, which dies before the world.
 void Game::addSystems(AudioBackend* audioOutput) {
   systems_.push_back(std::make_unique<PhysicsSystem>(world_));
@@ -78,6 +79,8 @@ void Game::addSystems(AudioBackend* audioOutput) {
   audioBackend_ = std::make_unique<RecordingAudioBackend>();
   systems_.push_back(
       std::make_unique<AudioSystem>(world_, audioOutput ? *audioOutput : *audioBackend_));
+  // Headless until a front end plugs its window in.
+  systems_.push_back(std::make_unique<Screen>(world_));
 }
 
 bool Game::loadFirstScene() {

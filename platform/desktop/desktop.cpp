@@ -19,6 +19,7 @@
 #include "platform/desktop/sdl_input.h"
 #include "platform/desktop/ui_painter.h"
 #include "platform/desktop/window.h"
+#include "platform/desktop/window_display.h"
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -165,6 +166,9 @@ int Desktop::run(DesktopGame& game, std::ostream& out) {
     return 1;
   }
 
+  WindowDisplay display(*d.window);
+  ScopedDisplay screenShown(world, display);
+
   const bool virtualTime = opt.screenshot || opt.benchFrames;
   VirtualClock virtualClock(opt.dt);
   WallClock wallClock;
@@ -200,8 +204,9 @@ int Desktop::run(DesktopGame& game, std::ostream& out) {
       }
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
         focus.focusGained(world);
-      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F5 && !e.key.repeat)
-        d.window->setFullscreen(!d.window->fullscreen(), 1280, 720);
+      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F5 && !e.key.repeat) {
+        if (Screen* screen = Screen::of(world)) screen->toggleFullScreen();
+      }
       devices.handle(e, PointerRouter::get(world), game.input, screen, d.pixelScale());
     }
     devices.pollGamepad(game.input);
