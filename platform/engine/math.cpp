@@ -144,4 +144,36 @@ float moveTowards(float current, float target, float maxDelta) {
   return current + std::copysign(maxDelta, target - current);
 }
 
+float deltaAngle(float current, float target) {
+  float d = std::fmod(target - current, 360.0f);
+  if (d > 180.0f) d -= 360.0f;
+  if (d <= -180.0f) d += 360.0f;
+  return d;
+}
+
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
+  if (!(deltaTime > 0)) return current;
+  // The usual rational approximation of exp(-omega * dt) for a critically damped spring.
+  smoothTime = std::max(0.0001f, smoothTime);
+  const float omega = 2.0f / smoothTime;
+  const float x = omega * deltaTime;
+  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  const float change = current - target;
+  const float temp = (velocity + omega * change) * deltaTime;
+  velocity = (velocity - omega * temp) * decay;
+  float result = target + (change + temp) * decay;
+  // Never pass the target: a step that would overshoot lands on it and stops.
+  if ((target - current > 0.0f) == (result > target)) {
+    result = target;
+    velocity = 0;
+  }
+  return result;
+}
+
+float smoothDampAngle(float current, float target, float& velocity, float smoothTime,
+                      float deltaTime) {
+  return smoothDamp(current, current + deltaAngle(current, target), velocity, smoothTime,
+                    deltaTime);
+}
+
 }  // namespace lr

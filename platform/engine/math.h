@@ -97,6 +97,14 @@ constexpr float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 constexpr float lerp(float a, float b, float t) { return a + (b - a) * t; }
 Color lerp(Color a, Color b, float t);
 float moveTowards(float current, float target, float maxDelta);
+// The shortest signed difference from `current` to `target` in degrees (-180..180].
+float deltaAngle(float current, float target);
+// Critically damped approach of `target`: reaches it in about `smoothTime` seconds without
+// overshooting. `velocity` is the caller's state, carried from one call to the next.
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime);
+// The same for angles in degrees, the short way round (across 0/360).
+float smoothDampAngle(float current, float target, float& velocity, float smoothTime,
+                      float deltaTime);
 
 // A half-line: what cameras produce for a screen point and ray casts consume. `direction` is
 // expected to be normalised (ray casts normalise it anyway).
