@@ -1,11 +1,36 @@
 #include "gameplay/GameplayComponents.h"
 
 #include "core/GameHooks.h"
+#include "gameplay/AcitivateFirstChild.h"
+#include "gameplay/AutoType.h"
+#include "gameplay/CutsceneText.h"
+#include "gameplay/DestroyObj.h"
+#include "gameplay/EnableAfterTime.h"
+#include "gameplay/FollowCamera.h"
+#include "gameplay/FullScreenOption.h"
+#include "gameplay/GameTutorial.h"
 #include "gameplay/GameplayHandler.h"
+#include "gameplay/IKControl.h"
+#include "gameplay/LookAt.h"
+#include "gameplay/ObjectRotator.h"
+#include "gameplay/RandomActivation.h"
 #include "platform/scene/component_registry.h"
 
 void registerGameplayComponents(lr::ComponentRegistry& registry) {
   registry.add<GameplayHandler>();
+  registry.add<AutoType>();
+  registry.add<CutsceneText>();
+  registry.add<GameTutorial>();
+  registry.add<AcitivateFirstChild>();
+  registry.add<EnableAfterTime>();
+  registry.add<DestroyObj>();
+  registry.add<LookAt>();
+  registry.add<ObjectRotator>();
+  registry.add<RandomActivation>();
+  registry.add<RandomActivationRectangle>();
+  registry.add<IKControl>();
+  registry.add<FullScreenOption>();
+  registry.add<FollowCamera>();
   GameHooks::activatePlayer = [](int LevelNo, lr::Vec3 position, lr::Quat rotation) {
     if (GameplayHandler* handler = GameplayHandler::Instance.get()) {
       handler->ActivatePlayer(LevelNo, position, rotation);
