@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace lr {
 namespace {
 
@@ -43,6 +45,47 @@ TEST(MathTest, MoveTowardsAndClamp) {
   EXPECT_EQ(clamp01(-2), 0);
   EXPECT_EQ(clamp01(0.25f), 0.25f);
   EXPECT_EQ(clamp01(7), 1);
+}
+
+TEST(MathTest, DeltaAngleTakesTheShortWayRound) {
+  struct Case {
+    float from, to, delta;
+  };
+  for (const Case& c : {Case{0, 90, 90}, Case{90, 0, -90}, Case{350, 10, 20}, Case{10, 350, -20},
+                        Case{0, 180, 180}, Case{0, 540, 180}, Case{-30, 30, 60}, Case{720, 0, 0}})
+    EXPECT_NEAR(deltaAngle(c.from, c.to), c.delta, 1e-4) << c.from << " -> " << c.to;
+}
+
+// The critically damped approach: mostly there after a few smoothing times, never past the
+// target, and at the same pace whatever the frame length.
+TEST(MathTest, SmoothDampApproachesWithoutOvershoot) {
+  for (const float dt : {1.0f / 30, 1.0f / 60, 1.0f / 240}) {
+    SCOPED_TRACE(dt);
+    float value = 0, velocity = 0, previous = 0;
+    const int frames = static_cast<int>(std::lround(0.3f / dt));
+    for (int i = 0; i < frames; ++i) {
+      value = smoothDamp(value, 10, velocity, 0.3f, dt);
+      EXPECT_GE(value, previous);
+      EXPECT_LE(value, 10);
+      previous = value;
+    }
+    // After one smoothing time a critically damped spring has covered about 59 %.
+    EXPECT_NEAR(value, 5.9f, 0.3f);
+    for (int i = 0; i < frames * 10; ++i) value = smoothDamp(value, 10, velocity, 0.3f, dt);
+    EXPECT_NEAR(value, 10, 1e-2);
+  }
+  float velocity = 3;
+  EXPECT_EQ(smoothDamp(4, 10, velocity, 0.3f, 0), 4) << "no time, no movement";
+}
+
+TEST(MathTest, SmoothDampAngleCrossesZeroTheShortWay) {
+  float yaw = 350, velocity = 0;
+  for (int i = 0; i < 600; ++i) {
+    yaw = smoothDampAngle(yaw, 10, velocity, 0.3f, 1.0f / 60);
+    const float fromTarget = std::abs(deltaAngle(yaw, 10));
+    EXPECT_LE(fromTarget, 20.0001f) << "went the long way at frame " << i;
+  }
+  EXPECT_NEAR(deltaAngle(yaw, 10), 0, 1e-2);
 }
 
 }  // namespace
