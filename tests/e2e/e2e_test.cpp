@@ -229,5 +229,57 @@ TEST(Drive, TheSplashOpensItsNextSceneAfterWaitTime) {
   EXPECT_TRUE(save.contains("Coins")) << save.dump();
 }
 
+// The game's own instruction scene played through the protocol: the caption types on game
+// time, Skip hands over to the instruction, which types on real time while the game is paused,
+// and its OK button and the tap-to-shoot panel are taps on the screen.
+TEST(Drive, TheInstructionSceneHandsFromCaptionToInstructionToPlayer) {
+  TempDir dir;
+  Session s(dir, {});
+  ASSERT_EQ(s.ok(R"({"cmd":"load","scene":"InstructionDemo"})")["scene"], "InstructionDemo");
+  auto text = [&](const std::string& path) {
+    return s
+        .ok(R"({"cmd":"get","component":"Text","field":"Text","path":")" + path + "\"}")["value"]
+        .get<std::string>();
+  };
+  auto shown = [&](const std::string& path) {
+    return s.ok(R"({"cmd":"object","path":")" + path + "\"}")["activeSelf"].get<bool>();
+  };
+  const std::string caption = "Canvas/Cutscene/Picture/Caption";
+  const std::string instruction = "Canvas/Instruction_Panel/InstructionText";
+
+  s.ok(R"({"cmd":"step","seconds":1})");
+  const std::string typed = text(caption);
+  EXPECT_FALSE(typed.empty());
+  EXPECT_TRUE(text(instruction).empty());
+
+  EXPECT_EQ(s.ok(R"({"cmd":"tap","at":"Canvas/Cutscene/Picture/Skip"})")["clicked"], true);
+  s.ok(R"({"cmd":"step","frames":1})");
+  EXPECT_FALSE(shown("Canvas/Cutscene/Picture"));
+  EXPECT_FALSE(text(instruction).empty());
+
+  s.ok(R"({"cmd":"timescale","value":0})");
+  const std::string before = text(instruction);
+  EXPECT_FALSE(shown("Canvas/Instruction_Panel/OK"));
+  s.ok(R"({"cmd":"step","frames":150})");
+  EXPECT_GT(text(instruction).size(), before.size()) << "typing runs on real time";
+  EXPECT_TRUE(shown("Canvas/Instruction_Panel/OK"));
+
+  EXPECT_EQ(s.ok(R"({"cmd":"tap","at":"Canvas/Instruction_Panel/OK"})")["clicked"], true);
+  s.ok(R"({"cmd":"step","frames":1})");
+  EXPECT_FALSE(shown("Canvas/Instruction_Panel"));
+  EXPECT_TRUE(shown("Player"));
+  EXPECT_TRUE(shown("Canvas/TapShoot"));
+  EXPECT_EQ(s.ok(R"({"cmd":"timescale"})")["timeScale"], 0.0);
+  EXPECT_EQ(s.ok(R"({"cmd":"tap","at":"Canvas/TapShoot/GotIt"})")["clicked"], true);
+  s.ok(R"({"cmd":"step","frames":1})");
+  EXPECT_EQ(s.ok(R"({"cmd":"timescale"})")["timeScale"], 1.0);
+
+  // F5 asks for full screen; headless, the request is recorded and nothing complains.
+  s.ok(R"({"cmd":"key_down","key":"F5"})");
+  s.ok(R"({"cmd":"step","frames":2})");
+  for (const Json& line : s.ok(R"({"cmd":"logs"})")["lines"])
+    EXPECT_NE(line["level"], "error") << line.dump();
+}
+
 }  // namespace
 }  // namespace lr::test
