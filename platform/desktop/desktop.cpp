@@ -205,7 +205,7 @@ int Desktop::run(DesktopGame& game, std::ostream& out) {
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
         focus.focusGained(world);
       if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F5 && !e.key.repeat) {
-        if (Screen* screen = Screen::of(world)) screen->toggleFullScreen();
+        if (Screen* shown = Screen::of(world)) shown->toggleFullScreen();
       }
       devices.handle(e, PointerRouter::get(world), game.input, screen, d.pixelScale());
     }
