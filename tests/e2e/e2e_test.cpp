@@ -235,14 +235,15 @@ TEST(Drive, TheSplashOpensItsNextSceneAfterWaitTime) {
 TEST(Drive, TheInstructionSceneHandsFromCaptionToInstructionToPlayer) {
   TempDir dir;
   Session s(dir, {});
-  ASSERT_EQ(s.ok(R"({"cmd":"load","scene":"InstructionDemo"})")["scene"], "InstructionDemo");
+  ASSERT_EQ(s.ok(R"({"cmd":"load","scene":"InstructionDemo"})")["scene"].asString(),
+            "InstructionDemo");
   auto text = [&](const std::string& path) {
     return s
         .ok(R"({"cmd":"get","component":"Text","field":"Text","path":")" + path + "\"}")["value"]
-        .get<std::string>();
+        .asString();
   };
   auto shown = [&](const std::string& path) {
-    return s.ok(R"({"cmd":"object","path":")" + path + "\"}")["activeSelf"].get<bool>();
+    return s.ok(R"({"cmd":"object","path":")" + path + "\"}")["activeSelf"].asBool();
   };
   const std::string caption = "Canvas/Cutscene/Picture/Caption";
   const std::string instruction = "Canvas/Instruction_Panel/InstructionText";
@@ -252,7 +253,7 @@ TEST(Drive, TheInstructionSceneHandsFromCaptionToInstructionToPlayer) {
   EXPECT_FALSE(typed.empty());
   EXPECT_TRUE(text(instruction).empty());
 
-  EXPECT_EQ(s.ok(R"({"cmd":"tap","at":"Canvas/Cutscene/Picture/Skip"})")["clicked"], true);
+  EXPECT_TRUE(s.ok(R"({"cmd":"tap","at":"Canvas/Cutscene/Picture/Skip"})")["clicked"].asBool());
   s.ok(R"({"cmd":"step","frames":1})");
   EXPECT_FALSE(shown("Canvas/Cutscene/Picture"));
   EXPECT_FALSE(text(instruction).empty());
@@ -264,21 +265,22 @@ TEST(Drive, TheInstructionSceneHandsFromCaptionToInstructionToPlayer) {
   EXPECT_GT(text(instruction).size(), before.size()) << "typing runs on real time";
   EXPECT_TRUE(shown("Canvas/Instruction_Panel/OK"));
 
-  EXPECT_EQ(s.ok(R"({"cmd":"tap","at":"Canvas/Instruction_Panel/OK"})")["clicked"], true);
+  EXPECT_TRUE(s.ok(R"({"cmd":"tap","at":"Canvas/Instruction_Panel/OK"})")["clicked"].asBool());
   s.ok(R"({"cmd":"step","frames":1})");
   EXPECT_FALSE(shown("Canvas/Instruction_Panel"));
   EXPECT_TRUE(shown("Player"));
   EXPECT_TRUE(shown("Canvas/TapShoot"));
-  EXPECT_EQ(s.ok(R"({"cmd":"timescale"})")["timeScale"], 0.0);
-  EXPECT_EQ(s.ok(R"({"cmd":"tap","at":"Canvas/TapShoot/GotIt"})")["clicked"], true);
+  EXPECT_EQ(s.ok(R"({"cmd":"timescale"})")["timeScale"].asDouble(-1), 0.0);
+  EXPECT_TRUE(s.ok(R"({"cmd":"tap","at":"Canvas/TapShoot/GotIt"})")["clicked"].asBool());
   s.ok(R"({"cmd":"step","frames":1})");
-  EXPECT_EQ(s.ok(R"({"cmd":"timescale"})")["timeScale"], 1.0);
+  EXPECT_EQ(s.ok(R"({"cmd":"timescale"})")["timeScale"].asDouble(-1), 1.0);
 
   // F5 asks for full screen; headless, the request is recorded and nothing complains.
   s.ok(R"({"cmd":"key_down","key":"F5"})");
   s.ok(R"({"cmd":"step","frames":2})");
-  for (const Json& line : s.ok(R"({"cmd":"logs"})")["lines"])
-    EXPECT_NE(line["level"], "error") << line.dump();
+  const Json logs = s.ok(R"({"cmd":"logs"})");
+  for (const Json& line : logs["lines"].items())
+    EXPECT_NE(line["level"].asString(), "error") << line.dump();
 }
 
 }  // namespace
