@@ -67,6 +67,19 @@ const std::vector<std::string>* AutoType::instructionsOf(int mode) const {
   return byMode[static_cast<size_t>(mode)];
 }
 
+const lr::Ref<lr::GameObject>* AutoType::levelTwoCutscene(int mode) const {
+  switch (mode) {
+    case 2:
+      return &L2_CutScene;
+    case 4:
+      return &Mode5_L2_CutScene;
+    case 5:
+      return &Mode6_L2_CutScene;
+    default:
+      return nullptr;
+  }
+}
+
 void AutoType::Activate_levels() {
   const int mode = level::mode();
   const int levelNo = level::level();
@@ -111,23 +124,13 @@ void AutoType::OnOKClick() {
   level::show(playerparent, true);
   switch (levelNo) {
     case 2:
-      switch (level::mode()) {
-        case 2:
-        case 4:
-        case 5: {
-          const int mode = level::mode();
-          level::show(mode == 2   ? L2_CutScene
-                      : mode == 4 ? Mode5_L2_CutScene
-                                  : Mode6_L2_CutScene,
-                      true);
-          level::show(Controls, false);
-          invoke("L2Delay", kLevel2CutsceneSeconds);
-          break;
-        }
-        default:
-          enableLevel2Enemies();
-          level::pause(world());
-          break;
+      if (const lr::Ref<lr::GameObject>* cutscene = levelTwoCutscene(level::mode())) {
+        level::show(*cutscene, true);
+        level::show(Controls, false);
+        invoke("L2Delay", kLevel2CutsceneSeconds);
+      } else {
+        enableLevel2Enemies();
+        level::pause(world());
       }
       break;
     case 6:

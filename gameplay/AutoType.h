@@ -61,6 +61,8 @@ class AutoType : public lr::Component {
   // The instruction array of a mode (0..5); nullptr for another number.
   const std::vector<std::string>* instructionsOf(int mode) const;
   const std::string& typedMessage() const { return message; }
+  // The level-2 cutscene of modes 2, 4 and 5; nullptr for the modes that have none.
+  const lr::Ref<lr::GameObject>* levelTwoCutscene(int mode) const;
 
  private:
   void L2Delay();
