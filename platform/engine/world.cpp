@@ -2,15 +2,31 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "platform/engine/log.h"
 
 namespace lr {
 
 namespace {
-World* g_current = nullptr;
+// Live worlds in construction order, with a world pushed again for each scope that entered
+// it; the last entry is the current world.
+std::vector<World*>& currentStack() {
+  static std::vector<World*> stack;
+  return stack;
+}
+void enter(World* world) { currentStack().push_back(world); }
+void leave(World* world) {
+  auto& stack = currentStack();
+  auto it = std::find(stack.rbegin(), stack.rend(), world);
+  if (it != stack.rend()) stack.erase(std::next(it).base());
+}
 constexpr double kTimeEpsilon = 1e-9;
 }  // namespace
+
+CurrentWorldScope::CurrentWorldScope(World& world) : world_(&world) { enter(world_); }
+CurrentWorldScope::~CurrentWorldScope() { leave(world_); }
 
 Scene::~Scene() = default;
 
@@ -27,29 +43,34 @@ GameObject* Scene::find(std::string_view path) const {
 
 World::World(Application* app)
     : app_(app),
-      previousCurrent_(g_current),
       activeOwned_(std::make_unique<Scene>("Untitled", -1)),
       active_(activeOwned_.get()) {
-  g_current = this;
+  enter(this);
 }
 
 World::~World() {
   // Everything is destroyed as in a scene unload: components get onDisable/onDestroy, so
-  // they can unregister from systems that outlive them.
+  // they can unregister from systems that outlive them. Their callbacks see this world as
+  // the current one, whatever order worlds are destroyed in.
+  enter(this);
   unloadScene(*active_);
   unloadScene(persistent_);
-  if (g_current == this) g_current = previousCurrent_;
+  std::erase(currentStack(), this);
 }
 
 World& World::current() {
-  if (!g_current) {
+  World* world = currentOrNull();
+  if (!world) {
     Log::error("No world is running");
     std::abort();
   }
-  return *g_current;
+  return *world;
 }
 
-World* World::currentOrNull() { return g_current; }
+World* World::currentOrNull() {
+  const auto& stack = currentStack();
+  return stack.empty() ? nullptr : stack.back();
+}
 
 // ---- objects ----
 
@@ -401,6 +422,7 @@ void World::forEach(std::vector<Component*>& list, Fn fn) {
 }
 
 void World::tick(double realDelta) {
+  const CurrentWorldScope running(*this);
   if (!std::isfinite(realDelta) || realDelta < 0) realDelta = 0;
   ++time_.frameCount;
   time_.unscaledDeltaTime = static_cast<float>(realDelta);

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/game_context.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/scene.h"
@@ -45,12 +46,18 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The world that plain (non-component) game code talks to. Set by the most recently
-  // constructed world that is still alive.
+  // The world that plain (non-component) game code talks to: the world whose frame is
+  // running (or that is being torn down), else the one a CurrentWorldScope entered, else the
+  // most recently constructed world that is still alive.
   static World& current();
   static World* currentOrNull();
 
   Application* app() const { return app_; }
+
+  // Services and signals of the game running in this world (see game_context.h). It lives
+  // until every object of the world is gone, so destroy callbacks can still reach it.
+  GameContext& context() { return context_; }
+  const GameContext& context() const { return context_; }
 
   // ---- objects ----
   // Creates an active object under `parent` (or at the active scene's root). Its components'
@@ -141,7 +148,7 @@ class World {
   static GameObject* joinScene(std::unique_ptr<GameObject> owned, Scene& scene);
 
   Application* app_;
-  World* previousCurrent_;
+  GameContext context_;  // declared first among the parts: destroyed last
   Time time_;
   double fixedAccumulator_ = 0;
   Scheduler scheduler_;
@@ -161,6 +168,18 @@ class World {
   };
   std::unique_ptr<PendingSwitch> pendingSwitch_;
   bool listsDirty_ = false;
+};
+
+// Makes `world` the current world for as long as the scope lives (scopes nest).
+class CurrentWorldScope {
+ public:
+  explicit CurrentWorldScope(World& world);
+  ~CurrentWorldScope();
+  CurrentWorldScope(const CurrentWorldScope&) = delete;
+  CurrentWorldScope& operator=(const CurrentWorldScope&) = delete;
+
+ private:
+  World* world_;
 };
 
 }  // namespace lr
