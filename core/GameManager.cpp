@@ -8,21 +8,12 @@
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 
-int GameManager::totalLevelsCount = 15;
-
-namespace {
-// Deliberately leaked: it outlives every scene and must still exist for late callbacks at exit.
-GameManager* g_instance = nullptr;
-}  // namespace
-
 GameManager& GameManager::Instance() {
-  if (g_instance == nullptr) g_instance = new GameManager();
-  return *g_instance;
-}
-
-void GameManager::ResetInstance() {
-  Instance() = GameManager();
-  totalLevelsCount = 15;
+  // The world's context owns it and outlives every object of the world, so late callbacks
+  // (a destroy at teardown) still find it.
+  lr::GameContext& context = lr::World::current().context();
+  if (GameManager* existing = context.find<GameManager>()) return *existing;
+  return context.provide<GameManager>(std::unique_ptr<GameManager>(new GameManager()));
 }
 
 LevelController* GameManager::FindLevelController() {

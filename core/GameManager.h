@@ -1,7 +1,7 @@
 #pragma once
 // State that survives scene loads (chosen level and vehicle, the level's status and open
 // objectives, whether progress is loaded) and the one place in-level behaviours report an
-// objective done or the level lost.
+// objective done or the level lost. There is one per world: a fresh world is a fresh game.
 
 #include <string>
 
@@ -13,13 +13,12 @@ class GameManager {
   static constexpr const char* kLoose = "Loose";
   static constexpr const char* kControllerTag = "GameController";
 
-  // The process's GameManager, created with the initial values on first use, never destroyed.
+  // The current world's GameManager, created with the initial values on first use and kept
+  // for as long as that world lives. Needs a running world.
   static GameManager& Instance();
-  // Back to the initial values (a fresh process, for tests and tools).
-  static void ResetInstance();
 
   bool Initialized = false;
-  static int totalLevelsCount;  // levels per mode; the level selection screen overwrites it
+  int totalLevelsCount = 15;  // levels per mode; the level selection screen overwrites it
   int CurrentLevel = 2;
   int CurrentPlayer = 1;
   std::string GameStatus;  // empty while the level runs, then kWin or kLoose

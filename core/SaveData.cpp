@@ -1,6 +1,6 @@
 #include "core/SaveData.h"
 
-std::unique_ptr<SaveData> SaveData::Instance;
+lr::WorldOwned<SaveData> SaveData::Instance;
 
 SaveData::SaveData(bool ads, bool mode2lock, bool mode3lock, bool mode4lock, bool mode5lock,
                    bool mode6lock, int levels, int mode2levels, int mode3levels, int mode4levels,

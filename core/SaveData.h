@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/type_info.h"
+#include "platform/engine/world_instance.h"
 
 struct PlayerSaveableAttributes {
   LR_RECORD(PlayerSaveableAttributes)
@@ -27,9 +28,9 @@ struct PlayerSaveableAttributes {
 class SaveData {
  public:
   LR_RECORD(SaveData)
-  // The live record; replaced as a whole when progress is created, loaded or reset, and empty
-  // only between a reset's steps.
-  static std::unique_ptr<SaveData> Instance;
+  // The live record of the current world; replaced as a whole when progress is created, loaded
+  // or reset, and empty until the first screen creates it and between a reset's steps.
+  static lr::WorldOwned<SaveData> Instance;
 
   bool RemoveAds = false;
   bool Mode2Lock = false;  // true: mode 2 is unlocked

@@ -4,13 +4,15 @@
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/world.h"
 #include "platform/kits/tween.h"
 #include "platform/ui/graphics.h"
 
-lr::Ref<ScreenFader> ScreenFader::Instance;
+lr::WorldInstance<ScreenFader> ScreenFader::Instance;
 
 void ScreenFader::awake() {
-  if (!Instance.alive()) Instance = lr::Ref<ScreenFader>(this);
+  // The first live fader of this world keeps the place.
+  if (world().context().find<ScreenFader>() == nullptr) Instance = this;
   _image = lr::Ref<lr::Image>(gameObject().getComponent<lr::Image>());
   if (!_image.alive()) {
     lr::Log::error("ScreenFader: no Image on \"" + gameObject().path() +

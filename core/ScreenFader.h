@@ -1,13 +1,14 @@
 #pragma once
 // A full-screen image whose transparency is animated for soft scene entrances. The first
-// fader that comes into existence is ScreenFader::Instance; later ones do not replace it
-// while it lives. Idle, the image is disabled (invisible).
+// fader that comes into existence in a world is its ScreenFader::Instance; later ones do not
+// replace it while it lives. Idle, the image is disabled (invisible).
 
 #include <functional>
 
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/routine.h"
+#include "platform/engine/world_instance.h"
 
 namespace lr {
 class Image;
@@ -19,7 +20,7 @@ class ScreenFader : public lr::Component {
 
   using Action = std::function<void()>;
 
-  static lr::Ref<ScreenFader> Instance;
+  static lr::WorldInstance<ScreenFader> Instance;
   lr::Ref<lr::Image> _image;
 
   void awake() override;

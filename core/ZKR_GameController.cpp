@@ -3,8 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "core/GameHooks.h"
+#include "core/AdsManager.h"
+#include "core/Analytics.h"
 #include "core/GameManager.h"
+#include "core/PlayerActivation.h"
 #include "core/SaveData.h"
 #include "core/ZKR_SaveLoad.h"
 #include "platform/audio/audio_source.h"
@@ -195,7 +197,8 @@ void ZKR_GameController::SpawnPlayer() {
     position = spawn->transform().position();
     rotation = spawn->transform().rotation();
   }
-  GameHooks::ActivatePlayer(currentLevel - 1, position, rotation);
+  if (PlayerActivation* handler = world().context().find<PlayerActivation>())
+    handler->ActivatePlayer(currentLevel - 1, position, rotation);
 }
 
 void ZKR_GameController::LevelSpecificDecisions() {
@@ -403,7 +406,9 @@ void ZKR_GameController::CalculateRewardAmount(int index) {
   }
 }
 
-void ZKR_GameController::ShowAds() { GameHooks::ShowInterstitialAd(); }
+void ZKR_GameController::ShowAds() {
+  if (AdsManager* ads = world().context().find<AdsManager>()) ads->showInterstitialAd();
+}
 
 void ZKR_GameController::TimeDelay() { world().setTimeScale(0); }
 
@@ -412,7 +417,7 @@ void ZKR_GameController::ReportLevelEvent(const char* kind, const char* value) c
   if (save == nullptr || save->ModeNo < 0 || save->ModeNo > 5) return;
   const std::string name = "Story" + std::to_string(save->ModeNo + 1) + "_level_" + kind + "_" +
                            std::to_string(currentLevel);
-  GameHooks::Event(name, name, value);
+  reportEvent(world(), name, name, value);
 }
 
 // ---- buttons ---------------------------------------------------------------------------------

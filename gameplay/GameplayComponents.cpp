@@ -1,6 +1,5 @@
 #include "gameplay/GameplayComponents.h"
 
-#include "core/GameHooks.h"
 #include "gameplay/AcitivateFirstChild.h"
 #include "gameplay/AutoType.h"
 #include "gameplay/CutsceneText.h"
@@ -31,9 +30,4 @@ void registerGameplayComponents(lr::ComponentRegistry& registry) {
   registry.add<IKControl>();
   registry.add<FullScreenOption>();
   registry.add<FollowCamera>();
-  GameHooks::activatePlayer = [](int LevelNo, lr::Vec3 position, lr::Quat rotation) {
-    if (GameplayHandler* handler = GameplayHandler::Instance.get()) {
-      handler->ActivatePlayer(LevelNo, position, rotation);
-    }
-  };
 }

@@ -4,6 +4,5 @@ namespace lr {
 class ComponentRegistry;
 }
 
-// Registers the gameplay components and connects the level controller's player hook to
-// GameplayHandler::Instance (see core/GameHooks.h).
+// Registers the component types of the gameplay scene for scene files.
 void registerGameplayComponents(lr::ComponentRegistry& registry);

@@ -1,8 +1,13 @@
 #include "gameplay/GameplayHandler.h"
 
-lr::Ref<GameplayHandler> GameplayHandler::Instance;
+#include "platform/engine/world.h"
 
-void GameplayHandler::awake() { Instance = this; }
+lr::WorldInstance<GameplayHandler> GameplayHandler::Instance;
+
+void GameplayHandler::awake() {
+  Instance = this;
+  world().context().publish<PlayerActivation>(*this);
+}
 
 void GameplayHandler::ActivatePlayer(int /*LevelNo*/, lr::Vec3 position, lr::Quat rotation) {
   SpwanPos = position;

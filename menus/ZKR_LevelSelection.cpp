@@ -7,6 +7,8 @@
 #include <system_error>
 #include <utility>
 
+#include "core/AdsManager.h"
+#include "core/Analytics.h"
 #include "core/GameManager.h"
 #include "core/SaveData.h"
 #include "core/ZKR_SaveLoad.h"
@@ -16,10 +18,8 @@
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui.h"
-#include "services/AnalyticsEvents.h"
-#include "services/VantuAdsManager.h"
 
-lr::Ref<ZKR_LevelSelection> ZKR_LevelSelection::instance;
+lr::WorldInstance<ZKR_LevelSelection> ZKR_LevelSelection::instance;
 
 void ZKR_LevelSelection::describe(lr::TypeBuilder<ZKR_LevelSelection>& t) {
   t.field("PreviousScene", &ZKR_LevelSelection::PreviousScene);
@@ -155,10 +155,10 @@ void ZKR_LevelSelection::start() {
     ZKR_SaveLoad::LoadProgress();
     game.Initialized = true;
   }
-  GameManager::totalLevelsCount = PlayableLevels;
+  game.totalLevelsCount = PlayableLevels;
   CacheButtons();
 
-  AnalyticsEvents::Event("Level Selection", "level_selection_started", "started");
+  reportEvent(world(), "Level Selection", "level_selection_started", "started");
 }
 
 void ZKR_LevelSelection::CacheButtons() {
@@ -261,10 +261,10 @@ void ZKR_LevelSelection::LevelsInit() {
 }
 
 void ZKR_LevelSelection::PlayLevel(int level) {
-  if (VantuAdsManager* ads = VantuAdsManager::instance.get()) ads->showInterstitialAd();
+  if (AdsManager* ads = world().context().find<AdsManager>()) ads->showInterstitialAd();
   GameManager::Instance().CurrentLevel = level;
   setActive(LoadingScreen, true);
-  AnalyticsEvents::Event("level_selection_ended", "level_selection_ended", "ended");
+  reportEvent(world(), "level_selection_ended", "level_selection_ended", "ended");
   startRoutine(LevelStart());
 }
 
@@ -324,7 +324,7 @@ void ZKR_LevelSelection::openModeButton(int modeNo) {
 }
 
 void ZKR_LevelSelection::showVideo() {
-  if (VantuAdsManager* ads = VantuAdsManager::instance.get()) ads->showRewardedVideoAd();
+  if (AdsManager* ads = world().context().find<AdsManager>()) ads->showRewardedVideoAd();
 }
 
 void ZKR_LevelSelection::addReward() {

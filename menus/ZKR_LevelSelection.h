@@ -15,15 +15,16 @@
 #include "platform/engine/handle.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/engine/world_instance.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
 
 class ZKR_LevelSelection : public lr::Component {
   LR_COMPONENT(ZKR_LevelSelection)
 
-  // The screen while it exists; the ads manager pays the video bonus through it. It keeps
-  // naming the screen after the unload, so users test alive() first.
-  static lr::Ref<ZKR_LevelSelection> instance;
+  // The screen while it exists in the current world; the ads manager pays the video bonus
+  // through it. It reads absent once the screen is unloaded, so users test alive() first.
+  static lr::WorldInstance<ZKR_LevelSelection> instance;
 
   // A mode opens by play once the previous mode's counter is above this (a fixed number, not
   // PlayableLevels: completing level 15 moves a counter to 16).

@@ -3,11 +3,14 @@
 #  - game code (core/ menus/ gameplay/ services/) includes with <...> only C++ standard headers,
 #    and with "..." only files of this repository: third-party headers in /usr/include must not
 #    be reachable from game code even though the compiler could find them;
-#  - platform/ never includes a game header.
-# Prints file:line for every violation and exits 1 if there is any.
+#  - platform/ never includes a game header;
+#  - menus/ and gameplay/ never include services/, nor services/ them: they meet through the
+#    interfaces core declares (core is open to every game folder).
+# Prints file:line for every violation and exits 1 if there is any. The tree checked is this
+# repository, or the folder given as the only argument.
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+root=$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/..}" && pwd)
 cd "$root"
 
 game_dirs=(core menus gameplay services)
@@ -90,6 +93,24 @@ while IFS= read -r -d '' file; do
     fi
   done < <(includes_of "$file")
 done < <(source_files platform)
+
+# Game folders that must not include each other, both ways.
+apart=("menus services" "gameplay services")
+for pair in "${apart[@]}"; do
+  read -r a b <<<"$pair"
+  for from_to in "$a $b" "$b $a"; do
+    read -r from to <<<"$from_to"
+    while IFS= read -r -d '' file; do
+      while IFS=$'\t' read -r line delim header; do
+        [[ $delim == '"' ]] || continue
+        resolved=$(resolve_quoted "$file" "$header")
+        if [[ $resolved == "$to"/* ]]; then
+          report "$file" "$line" "$from/ includes \"$header\" of $to/ (meet through an interface in core/)"
+        fi
+      done < <(includes_of "$file")
+    done < <(source_files "$from")
+  done
+done
 
 if ((violations)); then
   echo "check-includes: $violations include rule violation(s)" >&2

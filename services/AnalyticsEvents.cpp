@@ -1,19 +1,10 @@
 #include "services/AnalyticsEvents.h"
 
-#include <utility>
-
-namespace {
-AnalyticsEvents::Sink& sink() {
-  static AnalyticsEvents::Sink s;
-  return s;
-}
-}  // namespace
+#include "core/Analytics.h"
+#include "platform/engine/world.h"
 
 void AnalyticsEvents::Event(const std::string& SceneName, const std::string& Identifier,
                             const std::string& value) {
-  if (const Sink& s = sink()) s(SceneName, Identifier, value);
-}
-
-AnalyticsEvents::Sink AnalyticsEvents::attachSink(Sink next) {
-  return std::exchange(sink(), std::move(next));
+  if (lr::World* world = lr::World::currentOrNull())
+    reportEvent(*world, SceneName, Identifier, value);
 }

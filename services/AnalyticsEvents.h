@@ -1,9 +1,9 @@
 #pragma once
-// The game's single analytics hook. Every screen and the level controller call Event at fixed
-// moments with fixed names; the hook itself records and sends nothing. A sink may be attached
-// behind it (tests, a QA file) to see the events.
+// The game's single analytics hook. Every screen and the level controller send events at fixed
+// moments with fixed names; the hook itself records and sends nothing. It hands each event to
+// the AnalyticsSink of the current world's context (a reporting service, a test's recorder),
+// if there is one. Core and menus reach the same sink through reportEvent (core/Analytics.h).
 
-#include <functional>
 #include <string>
 
 #include "platform/engine/component.h"
@@ -13,12 +13,6 @@ class AnalyticsEvents : public lr::Component {
 
   static void describe(lr::TypeBuilder<AnalyticsEvents>&) {}
 
-  using Sink = std::function<void(const std::string& SceneName, const std::string& Identifier,
-                                  const std::string& value)>;
-
   static void Event(const std::string& SceneName, const std::string& Identifier,
                     const std::string& value);
-
-  // Replaces the sink (an empty one detaches it) and returns the previous one.
-  static Sink attachSink(Sink sink);
 };

@@ -4,6 +4,5 @@ namespace lr {
 class ComponentRegistry;
 }
 
-// Registers the service components and connects the level controller's hooks for the
-// interstitial and the analytics events to them (see core/GameHooks.h).
+// Registers the component types of the services for scene files.
 void registerServicesComponents(lr::ComponentRegistry& registry);

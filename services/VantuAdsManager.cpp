@@ -1,5 +1,10 @@
 #include "services/VantuAdsManager.h"
 
-lr::Ref<VantuAdsManager> VantuAdsManager::instance;
+#include "platform/engine/world.h"
 
-void VantuAdsManager::awake() { instance = this; }
+lr::WorldInstance<VantuAdsManager> VantuAdsManager::instance;
+
+void VantuAdsManager::awake() {
+  instance = this;
+  world().context().publish<AdsManager>(*this);
+}

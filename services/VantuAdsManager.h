@@ -1,15 +1,17 @@
 #pragma once
-// The ads component. Other code reaches it through the class-level `instance` and skips the
-// call when it is empty. The operations only have their shape so far: the mediation behind
-// them comes with the ads work.
+// The ads component. Other code reaches it through the class-level `instance` (services) or
+// as the AdsManager of its world's context (core, menus) and skips the call when it is
+// absent. The operations only have their shape so far: the mediation behind them comes with
+// the ads work.
 
+#include "core/AdsManager.h"
 #include "platform/engine/component.h"
-#include "platform/engine/handle.h"
+#include "platform/engine/world_instance.h"
 
-class VantuAdsManager : public lr::Component {
+class VantuAdsManager : public lr::Component, public AdsManager {
   LR_COMPONENT(VantuAdsManager)
 
-  static lr::Ref<VantuAdsManager> instance;
+  static lr::WorldInstance<VantuAdsManager> instance;
 
   static void describe(lr::TypeBuilder<VantuAdsManager>& t) {
     t.method("showBannerAd", &VantuAdsManager::showBannerAd);
@@ -22,10 +24,10 @@ class VantuAdsManager : public lr::Component {
 
   void awake() override;
 
-  void showBannerAd() {}
-  void hideBannerAd() {}
-  void destroyBannerAd() {}
-  void showInterstitialAd() {}
-  void LoadInterstitial() {}
-  void showRewardedVideoAd() {}
+  void showBannerAd() override {}
+  void hideBannerAd() override {}
+  void destroyBannerAd() override {}
+  void showInterstitialAd() override {}
+  void LoadInterstitial() override {}
+  void showRewardedVideoAd() override {}
 };

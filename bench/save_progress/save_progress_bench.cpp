@@ -13,6 +13,7 @@
 #include "core/ZKR_SaveLoad.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
+#include "platform/engine/world.h"
 
 namespace {
 
@@ -49,17 +50,18 @@ lr::AppConfig configUnder(const std::filesystem::path& root) {
 void BM_SaveProgress(benchmark::State& state) {
   TempRoot root;
   lr::Application app(configUnder(root.path()));
+  lr::World world;  // holds the live record
   fillProgress();
   for (auto _ : state) {
     SaveData::Instance->Coins += 500;
     ZKR_SaveLoad::SaveProgress();
   }
-  SaveData::Instance.reset();
 }
 BENCHMARK(BM_SaveProgress)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The digest and the two serialisations alone, without the write.
 void BM_SaveDigest(benchmark::State& state) {
+  lr::World world;  // holds the live record
   fillProgress();
   for (auto _ : state) {
     std::string digest =
@@ -68,7 +70,6 @@ void BM_SaveDigest(benchmark::State& state) {
     benchmark::DoNotOptimize(digest);
     benchmark::DoNotOptimize(text);
   }
-  SaveData::Instance.reset();
 }
 BENCHMARK(BM_SaveDigest)->Unit(benchmark::kMicrosecond);
 
@@ -76,13 +77,13 @@ BENCHMARK(BM_SaveDigest)->Unit(benchmark::kMicrosecond);
 void BM_LoadProgress(benchmark::State& state) {
   TempRoot root;
   lr::Application app(configUnder(root.path()));
+  lr::World world;  // holds the live record
   fillProgress();
   ZKR_SaveLoad::SaveProgress();
   for (auto _ : state) {
     SaveData::Instance = std::make_unique<SaveData>();
     ZKR_SaveLoad::LoadProgress();
   }
-  SaveData::Instance.reset();
 }
 BENCHMARK(BM_LoadProgress)->Unit(benchmark::kMicrosecond);
 

@@ -16,6 +16,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
+#include "platform/engine/world.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::filesystem::path file = app().persistentDataPath() / ZKR_SaveLoad::kFileName;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   require(static_cast<bool>(lr::writeFileAtomic(file, bytes)), "cannot write the input");
+  lr::World world;  // a fresh game for each input; it holds the live record
 
   SaveData::Instance = std::make_unique<SaveData>();
   ZKR_SaveLoad::LoadProgress();

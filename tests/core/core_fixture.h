@@ -1,7 +1,7 @@
 #pragma once
 // A fresh process as far as core is concerned: an application whose folders live in a
-// temporary directory, a world, a log capture, and GameManager and the live record back to
-// their initial state.
+// temporary directory, a world (so a fresh GameManager) with a new live record, and a log
+// capture.
 
 #include <gtest/gtest.h>
 
@@ -30,14 +30,9 @@ class CoreTest : public ::testing::Test {
  protected:
   CoreTest() : app_(configUnder(tmp_.path())) {
     lr::Log::setStderrEnabled(false);
-    GameManager::ResetInstance();
     SaveData::Instance = std::make_unique<SaveData>();
   }
-  ~CoreTest() override {
-    SaveData::Instance.reset();
-    GameManager::ResetInstance();
-    lr::Log::setStderrEnabled(true);
-  }
+  ~CoreTest() override { lr::Log::setStderrEnabled(true); }
 
   std::filesystem::path savePath() const { return app_.persistentDataPath() / "SavedGame.json"; }
   std::string readSave() const { return lr::readFile(savePath()).value_or("<missing>"); }

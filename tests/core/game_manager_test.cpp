@@ -8,6 +8,7 @@
 #include "core/ZKRDemo.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
 #include "tests/core/core_fixture.h"
 
 namespace {
@@ -32,8 +33,9 @@ class FakeController : public lr::Component, public LevelController {
 
 class GameManagerTest : public CoreTest {
  protected:
-  FakeController& addController() {
-    lr::GameObject& holder = world_.createObject("LevelController");
+  FakeController& addController() { return addController(world_); }
+  static FakeController& addController(lr::World& world) {
+    lr::GameObject& holder = world.createObject("LevelController");
     holder.setTag("GameController");
     return holder.addComponent<FakeController>();
   }
@@ -43,7 +45,7 @@ class GameManagerTest : public CoreTest {
 TEST_F(GameManagerTest, InitialValuesOfAFreshProcess) {
   EXPECT_EQ(&GameManager::Instance(), &GameManager::Instance());
   EXPECT_FALSE(gm().Initialized);
-  EXPECT_EQ(GameManager::totalLevelsCount, 15);
+  EXPECT_EQ(gm().totalLevelsCount, 15);
   EXPECT_EQ(gm().CurrentLevel, 2);
   EXPECT_EQ(gm().CurrentPlayer, 1);
   EXPECT_TRUE(gm().GameStatus.empty());
@@ -70,8 +72,8 @@ TEST_F(GameManagerTest, TaskCompleteStatusCases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GameManager::ResetInstance();
-    FakeController& controller = addController();
+    lr::World game;  // the current world while it lives: a fresh GameManager for each case
+    FakeController& controller = addController(game);
     gm().Objectives = c.objectives;
     for (const Step& step : c.steps) {
       gm().TaskComplete();
@@ -81,8 +83,6 @@ TEST_F(GameManagerTest, TaskCompleteStatusCases) {
       EXPECT_EQ(controller.checks.back().reason, 0);
       EXPECT_EQ(controller.checks.back().objectives, gm().Objectives);
     }
-    world_.destroy(controller.gameObject());
-    world_.tick(0.01);
   }
 }
 

@@ -17,7 +17,7 @@ using LevelButtons = LevelControllerTest;
 TEST_F(LevelButtons, PauseFreezesAfterOneSecondAndAsksForAnAdEachTime) {
   startSingleLevel(1, 60);
   controller->PauseGame();
-  EXPECT_EQ(interstitials, 1);
+  EXPECT_EQ(interstitials(), 1);
   EXPECT_TRUE(lr::AudioListener::pause());
   advance(0.75);
   EXPECT_EQ(world_.timeScale(), 1.0f);  // the scene keeps moving for a second
@@ -31,7 +31,7 @@ TEST_F(LevelButtons, PauseFreezesAfterOneSecondAndAsksForAnAdEachTime) {
   EXPECT_EQ(world_.timeScale(), 1.0f);
   EXPECT_FALSE(lr::AudioListener::pause());
   controller->PauseGame();
-  EXPECT_EQ(interstitials, 2);
+  EXPECT_EQ(interstitials(), 2);
 }
 
 TEST_F(LevelButtons, ResumeInsideTheFreezeSecondKeepsTheGameRunning) {

@@ -2,8 +2,9 @@
 // A gameplay scene built in code: levels with spawn points, finish points and items, the
 // dialogs and texts of Game_Dialogues, the music and sound objects, the gameplay handler and
 // the controller on the object tagged "GameController". A recording audio backend, a scene
-// manager over the five scene names, and recorders behind the controller's three hooks (the
-// real gameplay handler and analytics hook stay connected behind them).
+// manager over the five scene names, and recorders in the world's context for what the
+// controller calls outside core: the player activation (forwarded to the real gameplay
+// handler), the ads manager and the analytics sink.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/GameHooks.h"
 #include "core/GameManager.h"
 #include "core/SaveData.h"
 #include "core/ZKR_GameController.h"
@@ -26,22 +26,30 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/scene/component_registry.h"
 #include "platform/ui/graphics.h"
-#include "services/AnalyticsEvents.h"
 #include "services/ServicesComponents.h"
 #include "tests/core/core_fixture.h"
+#include "tests/core/game_recorders.h"
 #include "tests/core/saved_record.h"
 
 namespace core_test {
 
-struct AnalyticsEvent {
-  std::string SceneName, Identifier, value;
-  friend bool operator==(const AnalyticsEvent&, const AnalyticsEvent&) = default;
-};
+using test_support::AnalyticsEvent;
 
 struct SpawnCall {
   int LevelNo;
   lr::Vec3 position;
   lr::Quat rotation;
+};
+
+// Records each activation, then hands it to the world's gameplay handler.
+class SpawnRecorder : public PlayerActivation {
+ public:
+  void ActivatePlayer(int LevelNo, lr::Vec3 position, lr::Quat rotation) override {
+    calls.push_back({LevelNo, position, rotation});
+    if (GameplayHandler* handler = GameplayHandler::Instance.get())
+      handler->ActivatePlayer(LevelNo, position, rotation);
+  }
+  std::vector<SpawnCall> calls;
 };
 
 // The five scenes of the game by name; each builds empty.
@@ -75,32 +83,16 @@ class LevelControllerTest : public CoreTest {
   // Frames of a quarter second: exact in binary, below the longest frame the world accepts.
   static constexpr double kFrame = 0.25;
 
-  LevelControllerTest() : audioSystem_(world_, audio_), scenes_(world_, sources_) {
+  LevelControllerTest()
+      : audioSystem_(world_, audio_),
+        scenes_(world_, sources_),
+        ads_(test_support::AdsRecorder::attach(world_)),
+        events(test_support::AnalyticsRecorder::attach(world_).events) {
     GameManager::Instance().Initialized = true;
     registerGameplayComponents(registry_);
     registerServicesComponents(registry_);
-    previousSink_ = AnalyticsEvents::attachSink(
-        [this](const std::string& a, const std::string& b, const std::string& c) {
-          events.push_back({a, b, c});
-        });
-    auto realSpawn = GameHooks::activatePlayer;
-    GameHooks::activatePlayer = [this, realSpawn](int n, lr::Vec3 p, lr::Quat q) {
-      spawns.push_back({n, p, q});
-      realSpawn(n, p, q);
-    };
-    auto realAds = GameHooks::showInterstitialAd;
-    GameHooks::showInterstitialAd = [this, realAds] {
-      ++interstitials;
-      realAds();
-    };
   }
-  ~LevelControllerTest() override {
-    AnalyticsEvents::attachSink(previousSink_);
-    GameHooks::activatePlayer = nullptr;
-    GameHooks::showInterstitialAd = nullptr;
-    GameHooks::event = nullptr;
-    lr::AudioListener::setPause(false);
-  }
+  ~LevelControllerTest() override { lr::AudioListener::setPause(false); }
 
   // ---- scene ----
   struct Objects {
@@ -132,6 +124,8 @@ class LevelControllerTest : public CoreTest {
     countDown = &world_.createObject("CountDown");
     countDown->setActive(false);
     world_.createObject("Handler").addComponent<GameplayHandler>();
+    // In front of the handler, which has just published itself.
+    spawns_ = &world_.context().provide<PlayerActivation>(std::make_unique<SpawnRecorder>());
 
     for (int n = 1; n <= levels; ++n) {
       Objects o;
@@ -229,15 +223,18 @@ class LevelControllerTest : public CoreTest {
   lr::AudioSystem audioSystem_;
   NamedScenes sources_;
   lr::SceneManager scenes_;
-  AnalyticsEvents::Sink previousSink_;
+  test_support::AdsRecorder& ads_;
+  SpawnRecorder* spawns_ = nullptr;  // set by buildScene
+
+  // What the controller asked for so far.
+  int interstitials() const { return ads_.count("showInterstitialAd"); }
+  const std::vector<SpawnCall>& spawns() const { return spawns_->calls; }
 
   ZKR_GameController* controller = nullptr;
   std::vector<Objects> level;
   std::vector<lr::GameObject*> music;
   lr::GameObject* countDown = nullptr;
-  std::vector<AnalyticsEvent> events;
-  std::vector<SpawnCall> spawns;
-  int interstitials = 0;
+  std::vector<AnalyticsEvent>& events;
 };
 
 }  // namespace core_test

@@ -150,9 +150,9 @@ TEST_F(LevelOutcome, WinAtThreeSecondsStopsTheClockAndPaysBeforeTheDialog) {
   EXPECT_FALSE(shown(controller->Game_Elements.FinalComplete));
   EXPECT_EQ(events.back(),
             (AnalyticsEvent{"Story1_level_complete_1", "Story1_level_complete_1", "complete"}));
-  EXPECT_EQ(interstitials, 0);
+  EXPECT_EQ(interstitials(), 0);
   advance(2);  // 2 s of real time
-  EXPECT_EQ(interstitials, 1);
+  EXPECT_EQ(interstitials(), 1);
   EXPECT_TRUE(controller->AddCalled);
   advance(20);
   EXPECT_EQ(clock(), "00:03");
@@ -173,7 +173,7 @@ TEST_F(LevelOutcome, CompletionAfterTheLastRunsTheWinAgainButOpensOnce) {
   EXPECT_EQ(save().Level, 2);
   EXPECT_EQ(startsOf("tone:880:0.5"), 2);
   advance(10);
-  EXPECT_EQ(interstitials, 1);
+  EXPECT_EQ(interstitials(), 1);
   int completes = 0;
   for (const AnalyticsEvent& e : events) completes += e.value == "complete";
   EXPECT_EQ(completes, 2);
@@ -200,7 +200,7 @@ TEST_F(LevelOutcome, LossDuringTheWinDelayShowsBothDialogsAndKeepsTheWin) {
   EXPECT_EQ(savedRecord().Coins, 500);
   EXPECT_EQ(savedRecord().Level, 2);
   advance(5);
-  EXPECT_EQ(interstitials, 1);
+  EXPECT_EQ(interstitials(), 1);
 }
 
 TEST_F(LevelOutcome, RepeatedLossOnlyWarns) {

@@ -118,7 +118,7 @@ TEST_F(GamePlayScene, PanelButtonsPauseResumeAndToggleThePanels) {
   play(2);
   press("Canvas/PauseButton");
   EXPECT_TRUE(shown(controller->Game_Elements.PauseMenu));
-  EXPECT_EQ(interstitials, 1);
+  EXPECT_EQ(interstitials(), 1);
   advance(1);
   EXPECT_EQ(world_.timeScale(), 0.0f);
   press("Canvas/PauseMenu/Resume");

@@ -30,10 +30,10 @@ TEST_F(LevelSetUp, KeepsOnlyTheChosenLevelAndSpawnsAtItsPoint) {
       EXPECT_EQ(found, nullptr) << "level " << n << " should be destroyed";
     }
   }
-  ASSERT_EQ(spawns.size(), 1u);
-  EXPECT_EQ(spawns[0].LevelNo, 2);
-  EXPECT_EQ(spawns[0].position, spawnAt);
-  EXPECT_EQ(spawns[0].rotation, facing);
+  ASSERT_EQ(spawns().size(), 1u);
+  EXPECT_EQ(spawns()[0].LevelNo, 2);
+  EXPECT_EQ(spawns()[0].position, spawnAt);
+  EXPECT_EQ(spawns()[0].rotation, facing);
   // The handler behind the hook keeps the pose.
   ASSERT_TRUE(GameplayHandler::Instance.alive());
   EXPECT_EQ(GameplayHandler::Instance->SpwanPos, spawnAt);
@@ -180,10 +180,13 @@ TEST_F(LevelSetUp, LevelStartEventFollowsTheMode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode));
-    events.clear();
+    lr::World world;  // each case a fresh game, the current world while it lives
+    const std::vector<AnalyticsEvent>& events =
+        test_support::AnalyticsRecorder::attach(world).events;
+    SaveData::Instance = std::make_unique<SaveData>();
     save().ModeNo = c.mode;
+    GameManager::Instance().Initialized = true;
     GameManager::Instance().CurrentLevel = c.levelNo;
-    lr::World world;  // each case in a fresh scene
     lr::GameObject& holder = world.createObject("GameController");
     holder.setTag("GameController");
     ZKR_GameController& controller = holder.addComponent<ZKR_GameController>();
@@ -201,9 +204,9 @@ TEST_F(LevelSetUp, FirstSceneOfTheProcessLoadsProgress) {
   save().Coins = 1234;
   save().Mode3Level = 6;
   ZKR_SaveLoad::SaveProgress();
-  GameManager::ResetInstance();  // a new process: nothing loaded yet
+  // The fixture marks progress loaded; this test starts as a process does, with nothing loaded.
+  GameManager::Instance().Initialized = false;
   SaveData::Instance = std::make_unique<SaveData>();
-  ASSERT_FALSE(GameManager::Instance().Initialized);
 
   startSingleLevel(1);
   EXPECT_TRUE(GameManager::Instance().Initialized);

@@ -2,20 +2,18 @@
 // Reads the save file back into a record of its own, leaving the live record alone: tests
 // check what was written, not what is in memory.
 
-#include <memory>
-
 #include "core/SaveData.h"
 #include "core/ZKR_SaveLoad.h"
+#include "platform/engine/world.h"
 
 namespace test_support {
 
 inline SaveData savedRecord() {
-  std::unique_ptr<SaveData> live = std::move(SaveData::Instance);
+  // A world of its own is a game of its own: its live record is not the caller's.
+  lr::World reader;
   SaveData::Instance = std::make_unique<SaveData>();
   ZKR_SaveLoad::LoadProgress();
-  SaveData stored = *SaveData::Instance;
-  SaveData::Instance = std::move(live);
-  return stored;
+  return *SaveData::Instance;
 }
 
 }  // namespace test_support

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "core/GameHooks.h"
 #include "core/GameManager.h"
 #include "core/SaveData.h"
 #include "core/ScreenFader.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/ui.h"
 #include "tests/core/core_fixture.h"
+#include "tests/core/game_recorders.h"
 #include "tests/platform/kits/scene_source_fake.h"
 
 namespace {
@@ -265,13 +265,10 @@ TEST_F(FaderTest, WithoutAnImageTheEndStillComes) {
 
 class LoaderComponentsTest : public CoreTest {
  protected:
-  LoaderComponentsTest() {
-    GameHooks::showBannerAd = [this] { ++banners_; };
-  }
-  ~LoaderComponentsTest() override { GameHooks::showBannerAd = nullptr; }
+  int banners() const { return ads_ ? ads_->count("showBannerAd") : 0; }
   kits_test::FakeSource source_{{"Start", "SampleScene", "Menu"}, 2};
   lr::SceneManager manager_{world_, source_};
-  int banners_ = 0;
+  test_support::AdsRecorder* ads_ = &test_support::AdsRecorder::attach(world_);
 };
 
 TEST_F(LoaderComponentsTest, StarterShowsTheBannerAndLoadsItsSceneAfter15Seconds) {
@@ -279,19 +276,20 @@ TEST_F(LoaderComponentsTest, StarterShowsTheBannerAndLoadsItsSceneAfter15Seconds
   starter.sceneName = "Menu";
   world_.tick(0.25);  // starts
   for (int i = 0; i < 59; ++i) world_.tick(0.25);
-  EXPECT_EQ(banners_, 0);
+  EXPECT_EQ(banners(), 0);
   EXPECT_FALSE(lr::SceneLoadingScreen::get(world_).loading());
   world_.tick(0.25);  // 15 s after the start
-  EXPECT_EQ(banners_, 1);
+  EXPECT_EQ(banners(), 1);
   EXPECT_TRUE(lr::SceneLoadingScreen::get(world_).loading());
   EXPECT_TRUE(lr::SceneLoadingScreen::get(world_).overlay()->activeSelf());
   for (int i = 0; i < 10; ++i) world_.tick(0.25);
   EXPECT_EQ(world_.activeScene().name(), "Menu");
-  EXPECT_EQ(banners_, 1);
+  EXPECT_EQ(banners(), 1);
 }
 
 TEST_F(LoaderComponentsTest, StarterWithoutAnAdsManagerStillLoads) {
-  GameHooks::showBannerAd = nullptr;
+  world_.context().withdraw<AdsManager>();
+  ads_ = nullptr;
   world_.createObject("Starter").addComponent<Starter>();
   for (int i = 0; i < 75; ++i) world_.tick(0.25);
   EXPECT_EQ(world_.activeScene().name(), "SampleScene");

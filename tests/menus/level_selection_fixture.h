@@ -1,7 +1,8 @@
 #pragma once
 // A level selection screen built in code, in a fresh "process": an application in a temporary
 // folder, a world with a scene manager over a small build list whose scenes load in a known
-// number of stages, input, a recording audio system, a log capture and an analytics recorder.
+// number of stages, input, a recording audio system, a log capture, and an analytics recorder
+// and an ads recorder in the world's context.
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/ui.h"
-#include "services/AnalyticsEvents.h"
+#include "tests/core/game_recorders.h"
 #include "tests/core/saved_record.h"
 #include "tests/platform/engine/temp_dir.h"
 
@@ -70,10 +71,7 @@ class StagedSource : public lr::SceneSource {
   };
 };
 
-struct Event {
-  std::string SceneName, Identifier, value;
-  friend bool operator==(const Event&, const Event&) = default;
-};
+using Event = test_support::AnalyticsEvent;
 
 inline lr::AppConfig configUnder(const std::filesystem::path& root, bool hasBackKey = true) {
   lr::AppConfig config;
@@ -84,19 +82,16 @@ inline lr::AppConfig configUnder(const std::filesystem::path& root, bool hasBack
 
 class LevelSelectionTest : public ::testing::Test {
  protected:
-  explicit LevelSelectionTest(bool hasBackKey = true) : app_(configUnder(tmp_.path(), hasBackKey)) {
+  explicit LevelSelectionTest(bool hasBackKey = true)
+      : app_(configUnder(tmp_.path(), hasBackKey)),
+        events_(test_support::AnalyticsRecorder::attach(world_).events) {
     lr::Log::setStderrEnabled(false);
-    GameManager::ResetInstance();
     SaveData::Instance = std::make_unique<SaveData>();
     // A screen normally starts before progress is loaded in a process; these tests start
     // from a loaded fresh record unless they say otherwise.
     GameManager::Instance().Initialized = true;
     audio_ = std::make_unique<lr::AudioSystem>(world_, backend_);
     scenes_ = std::make_unique<lr::SceneManager>(world_, source_);
-    AnalyticsEvents::attachSink(
-        [this](const std::string& s, const std::string& i, const std::string& v) {
-          events_.push_back({s, i, v});
-        });
     input_ = std::make_unique<lr::Input>(world_);
   }
   ~LevelSelectionTest() override {
@@ -105,9 +100,6 @@ class LevelSelectionTest : public ::testing::Test {
     scenes_.reset();
     input_.reset();
     audio_.reset();
-    AnalyticsEvents::attachSink({});
-    SaveData::Instance.reset();
-    GameManager::ResetInstance();
     lr::Log::setStderrEnabled(true);
   }
 
@@ -205,7 +197,7 @@ class LevelSelectionTest : public ::testing::Test {
   StagedSource source_;
   std::unique_ptr<lr::SceneManager> scenes_;
   lr::LogCapture log_;
-  std::vector<Event> events_;
+  std::vector<Event>& events_;  // owned by the world's analytics recorder
   std::unique_ptr<lr::Input> input_;
   ZKR_LevelSelection* screen_ = nullptr;
 };

@@ -13,7 +13,6 @@
 #include "platform/engine/resources.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_loader.h"
-#include "services/VantuAdsManager.h"
 
 namespace menus_test {
 namespace {
@@ -41,7 +40,7 @@ TEST_P(UnlockTest, ButtonsAndModesFollowProgress) {
   s.Locked = c.locked;
   s.PlayableLevels = c.playableLevels;
   tick();
-  EXPECT_EQ(GameManager::totalLevelsCount, c.playableLevels);
+  EXPECT_EQ(GameManager::Instance().totalLevelsCount, c.playableLevels);
 
   for (int k = 1; k <= 5; ++k) {
     SCOPED_TRACE("Mode" + std::to_string(k + 1));
@@ -376,11 +375,21 @@ TEST_F(LevelSelectionTest, LoadingSequenceHoldsTheOverlayTwoSecondsFirst) {
   EXPECT_EQ(s.async->sceneName(), "GamePlay");
 }
 
-TEST_F(LevelSelectionTest, PlayLevelRequestsAnInterstitialOnlyWhenAdsExist) {
+TEST_F(LevelSelectionTest, PlayLevelRequestsOneInterstitialWhenAdsExist) {
+  test_support::AdsRecorder& ads = test_support::AdsRecorder::attach(world_);
   ZKR_LevelSelection& s = buildScreen();
   tick();
-  ASSERT_FALSE(VantuAdsManager::instance.alive());
-  s.PlayLevel(2);  // no ads manager: the level still starts
+  s.PlayLevel(3);
+  EXPECT_EQ(ads.calls, (std::vector<std::string>{"showInterstitialAd"}));
+  EXPECT_NE(s.async, nullptr);
+  EXPECT_EQ(GameManager::Instance().CurrentLevel, 3);
+}
+
+TEST_F(LevelSelectionTest, PlayLevelWithoutAnAdsManagerStillStarts) {
+  ZKR_LevelSelection& s = buildScreen();
+  tick();
+  ASSERT_EQ(world_.context().find<AdsManager>(), nullptr);
+  s.PlayLevel(2);
   EXPECT_NE(s.async, nullptr);
   EXPECT_EQ(GameManager::Instance().CurrentLevel, 2);
 }
@@ -539,6 +548,15 @@ TEST_P(RewardTest, AddRewardPaysTheBonusAndSavesWhateverTheRoutingKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelSelection, RewardTest, ::testing::Values(0, 1, 2));
+
+TEST_F(LevelSelectionTest, ShowVideoAsksTheAdsManagerForARewardedVideoOnly) {
+  test_support::AdsRecorder& ads = test_support::AdsRecorder::attach(world_);
+  ZKR_LevelSelection& s = buildScreen();
+  tick();
+  s.showVideo();
+  EXPECT_EQ(ads.calls, (std::vector<std::string>{"showRewardedVideoAd"}));
+  EXPECT_EQ(save().Coins, 0);  // paid only when the ads manager reports the reward
+}
 
 TEST_F(LevelSelectionTest, ShowVideoWithoutAdsManagerDoesNothing) {
   ZKR_LevelSelection& s = buildScreen();
