@@ -7,9 +7,9 @@
 #include "app/driver/driver.h"
 #include "app/driver/driver_util.h"
 #include "app/game_setup.h"
+#include "platform/engine/binding.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
-#include "platform/scene/binding.h"
 #include "platform/scene/field_json.h"
 #include "platform/ui/controls.h"
 

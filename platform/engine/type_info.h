@@ -35,7 +35,7 @@ class Component;
 class GameObject;
 class Routine;
 class TypeInfo;
-struct Binding;  // a control's call into a method table; defined in platform/scene/binding.h
+struct Binding;  // a control's call into a method table (binding.h)
 
 enum class FieldKind {
   Bool,

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/engine/binding.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
-#include "platform/scene/binding.h"
 
 namespace lr::fields {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/engine/binding.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
-#include "platform/scene/binding.h"
 #include "platform/scene/field_json.h"
 
 namespace lr {

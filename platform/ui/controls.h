@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/engine/binding.h"
 #include "platform/engine/component.h"
-#include "platform/scene/binding.h"
 
 namespace lr {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "platform/engine/binding.h"
 #include "platform/engine/json.h"
 #include "platform/engine/log.h"
-#include "platform/scene/binding.h"
 #include "scene_test_support.h"
 
 namespace lr::test {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/binding.h"
 #include "platform/engine/world.h"
-#include "platform/scene/binding.h"
 #include "platform/scene/component_registry.h"
 
 namespace lr::test {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/binding.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
-#include "platform/scene/binding.h"
 #include "platform/ui/ui.h"
 
 namespace lr {

@@ -1,4 +1,4 @@
-#include "platform/scene/binding.h"
+#include "platform/engine/binding.h"
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
