@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/engine/log.h"
 #include "recorder.h"
 
@@ -111,6 +118,44 @@ TEST_F(LifecycleTest, DestroyChildThenParentInOneFrameFreesOnce) {
   world.tick(0.016);
   EXPECT_EQ(takeJournal(), (Lines{"C:onDisable", "C:onDestroy"}));
   EXPECT_EQ(world.activeScene().objectCount(), 0u);
+}
+
+// Each destroyed object's onDestroy comes after those of all its descendants, however the tree
+// goes: by destroying its root, or with its scene.
+TEST_F(LifecycleTest, DestroyReachesChildrenBeforeTheirParentsInATree) {
+  struct Case {
+    const char* name;
+    std::function<void(World&, GameObject& root)> end;
+  };
+  const Case cases[] = {
+      {"root destroyed", [](World& w, GameObject& root) { w.destroy(root); }},
+      {"scene unloaded", [](World& w, GameObject&) { w.switchScene("Next", 1, nullptr); }},
+  };
+  // child -> parent
+  const std::vector<std::pair<std::string, std::string>> edges = {
+      {"A", "Root"}, {"B", "Root"}, {"A1", "A"}, {"A2", "A"}, {"A2x", "A2"}, {"B1", "B"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    GameObject& root = w.createObject("Root");
+    std::map<std::string, GameObject*> byName{{"Root", &root}};
+    for (const auto& [child, parent] : edges)
+      byName[child] = &w.createObject(child, byName.at(parent));
+    for (auto& [name, object] : byName) object->addComponent<Recorder>();
+    w.tick(0.016);
+    takeJournal();
+    c.end(w, root);
+    w.tick(0.016);
+
+    const Lines j = takeJournal();
+    auto at = [&](const std::string& name) {
+      return std::find(j.begin(), j.end(), name + ":onDestroy") - j.begin();
+    };
+    for (auto& [name, object] : byName)
+      EXPECT_LT(at(name), static_cast<long>(j.size())) << name << " got no onDestroy";
+    for (const auto& [child, parent] : edges)
+      EXPECT_LT(at(child), at(parent)) << child << " before its parent " << parent;
+  }
 }
 
 TEST_F(LifecycleTest, DestroyingOneComponentLeavesTheObject) {
