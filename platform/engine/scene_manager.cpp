@@ -6,30 +6,25 @@
 
 namespace lr {
 
-namespace {
-SceneManager* g_currentManager = nullptr;
-}
-
-SceneManager::SceneManager(World& world, SceneSource& source)
-    : world_(world), source_(source), previousCurrent_(g_currentManager) {
-  g_currentManager = this;
+SceneManager::SceneManager(World& world, SceneSource& source) : world_(world), source_(source) {
   world_.addSystem(this);
 }
 
-SceneManager::~SceneManager() {
-  world_.removeSystem(this);
-  if (g_currentManager == this) g_currentManager = previousCurrent_;
-}
+SceneManager::~SceneManager() { world_.removeSystem(this); }
 
 SceneManager& SceneManager::current() {
-  if (!g_currentManager) {
+  SceneManager* manager = currentOrNull();
+  if (!manager) {
     Log::error("No scene manager is running");
     std::abort();
   }
-  return *g_currentManager;
+  return *manager;
 }
 
-SceneManager* SceneManager::currentOrNull() { return g_currentManager; }
+SceneManager* SceneManager::currentOrNull() {
+  World* world = World::currentOrNull();
+  return world ? world->findSystem<SceneManager>() : nullptr;
+}
 
 int SceneManager::indexOrError(std::string_view name) const {
   const int index = source_.sceneIndex(name);

@@ -80,7 +80,8 @@ class SceneManager : public System {
   SceneManager(const SceneManager&) = delete;
   SceneManager& operator=(const SceneManager&) = delete;
 
-  // The most recently constructed manager still alive; aborts with an error line if none.
+  // The scene manager of the current world (World::current()); aborts with an error line if
+  // there is none. Game code in one world never reaches another world's scenes.
   static SceneManager& current();
   static SceneManager* currentOrNull();
 
@@ -109,7 +110,6 @@ class SceneManager : public System {
 
   World& world_;
   SceneSource& source_;
-  SceneManager* previousCurrent_;
   struct Background {
     int index = -1;
     std::shared_ptr<PreparedScene> prepared;

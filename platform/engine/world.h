@@ -119,6 +119,13 @@ class World {
   void runFor(Clock& clock, double gameSeconds, int64_t maxFrames = 10'000'000);
   void addSystem(System* system);
   void removeSystem(System* system);
+  // The last added system of type T, or nullptr.
+  template <class T>
+  T* findSystem() const {
+    for (auto it = systems_.rbegin(); it != systems_.rend(); ++it)
+      if (T* t = dynamic_cast<T*>(*it)) return t;
+    return nullptr;
+  }
   // Runs `fn` once at the end of the current frame, after deferred destroys.
   void atEndOfFrame(std::function<void()> fn);
 

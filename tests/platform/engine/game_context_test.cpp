@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/scene_manager.h"
 #include "platform/engine/world.h"
 #include "platform/engine/world_instance.h"
+#include "tests/platform/kits/scene_source_fake.h"
 
 namespace lr::test {
 namespace {
@@ -242,6 +244,28 @@ TEST(CurrentWorld, AWorldsFrameRunsWithThatWorldCurrent) {
     EXPECT_EQ(World::currentOrNull(), &first);
   }
   EXPECT_EQ(World::currentOrNull(), &second);
+}
+
+// Remembers the scene manager its update reaches.
+class ManagerProbe : public Component {
+  LR_COMPONENT(ManagerProbe)
+  void update() override { seen = SceneManager::currentOrNull(); }
+  SceneManager* seen = nullptr;
+  static void describe(TypeBuilder<ManagerProbe>&) {}
+};
+
+TEST(CurrentWorld, EachWorldsFrameReachesItsOwnSceneManager) {
+  kits_test::FakeSource source{{"Menu"}, 1};
+  World first;
+  SceneManager firstScenes(first, source);
+  auto& probe = first.createObject("Probe").addComponent<ManagerProbe>();
+  World second;
+  SceneManager secondScenes(second, source);
+  EXPECT_EQ(SceneManager::currentOrNull(), &secondScenes);
+  first.tick(0.01);
+  EXPECT_EQ(probe.seen, &firstScenes) << "not the manager constructed last";
+  World bare;  // no scene manager of its own
+  EXPECT_EQ(SceneManager::currentOrNull(), nullptr);
 }
 
 TEST(CurrentWorld, WorldsDestroyedOutOfOrderLeaveALiveOneCurrent) {
