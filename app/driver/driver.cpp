@@ -224,6 +224,7 @@ Driver::Driver(app::Game& game, double dt)
   addObjectCommands();
   addInputCommands();
   addStateCommands();
+  addGameCommands();
 }
 
 Driver::~Driver() {

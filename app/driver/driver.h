@@ -115,6 +115,7 @@ class Driver {
   void addObjectCommands();
   void addInputCommands();
   void addStateCommands();
+  void addGameCommands();
   Json dispatch(const Json& request);
   // Runs frames of `dt`; the answer says how many, the game time and any scene changes.
   Json stepFrames(int64_t frames, double dt);
