@@ -76,10 +76,18 @@ class PhysicsSystem : public System {
   // The first hit along the ray within maxDistance, on a layer in layerMask. Trigger colliders
   // are skipped unless includeTriggers. Poses are those of the last fixed step (or of the
   // moment a collider joined). A non-finite or zero direction is refused with an error line.
+  // `ignore` leaves one body's colliders out (a vehicle probing the ground under itself).
   std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction,
                                     float maxDistance = std::numeric_limits<float>::infinity(),
                                     uint32_t layerMask = kDefaultRaycastLayers,
-                                    bool includeTriggers = false) const;
+                                    bool includeTriggers = false,
+                                    const Rigidbody* ignore = nullptr) const;
+  // A sphere of `radius` swept from origin along direction: the first solid collider it
+  // touches (triggers are skipped), with `distance` the distance the centre travelled and
+  // `point` the touching point. A sphere that starts inside a collider reports it at 0.
+  std::optional<RaycastHit> sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                       uint32_t layerMask = kDefaultRaycastLayers,
+                                       const Rigidbody* ignore = nullptr) const;
   std::optional<RaycastHit> raycast(const Ray& ray,
                                     float maxDistance = std::numeric_limits<float>::infinity(),
                                     uint32_t layerMask = kDefaultRaycastLayers,

@@ -998,23 +998,100 @@ bool PhysicsSystem::getIgnoreLayerCollision(int a, int b) const {
 
 namespace {
 
-struct ClosestRay : btCollisionWorld::RayResultCallback {
-  const PhysicsImpl* impl = nullptr;
+// Which colliders a query sees: its layers, triggers or not, and one body left out.
+struct QueryFilter {
   uint32_t mask = kAllLayers;
   bool triggers = false;
-  detail::ColliderEntry* hit = nullptr;
-  btVector3 normal;
+  const Rigidbody* ignore = nullptr;
 
   bool accepts(const detail::ColliderEntry& ce) const {
     if (ce.params.trigger && !triggers) return false;
+    if (ignore && ce.owner && ce.owner->rb == ignore) return false;
     return (mask >> ce.collider->gameObject().layer()) & 1u;
   }
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
+  bool mayHit(const btBroadphaseProxy* proxy) const {
     auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (obj->getUserIndex() == detail::kStandalone)
       return accepts(*static_cast<const detail::ColliderEntry*>(obj->getUserPointer()));
-    if (obj->getUserIndex() == detail::kBody)
-      return !static_cast<const detail::BodyEntry*>(obj->getUserPointer())->solids.empty();
+    if (obj->getUserIndex() == detail::kBody) {
+      auto* be = static_cast<const detail::BodyEntry*>(obj->getUserPointer());
+      return !be->solids.empty() && be->rb != ignore;
+    }
+    return false;
+  }
+};
+
+// Where a ray enters a box (the ray's unit fraction, 0..1) and the face's normal; nothing when
+// it misses or starts inside or on the box (as Bullet's own test reports nothing there).
+bool rayEntersBox(const btTransform& pose, const btBoxShape& box, const btVector3& from,
+                  const btVector3& to, btScalar& fraction, btVector3& normal) {
+  const btVector3 half = box.getHalfExtentsWithMargin();
+  const btVector3 o = pose.invXform(from);
+  const btVector3 d = pose.invXform(to) - o;
+  btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+  int axis = -1;
+  btScalar side = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (btFabs(d[i]) < SIMD_EPSILON) {
+      if (o[i] <= -half[i] || o[i] >= half[i]) return false;
+      continue;
+    }
+    btScalar t1 = (-half[i] - o[i]) / d[i];
+    btScalar t2 = (half[i] - o[i]) / d[i];
+    const btScalar s = d[i] > 0 ? -1 : 1;  // the face met first faces the ray
+    if (t1 > t2) std::swap(t1, t2);
+    if (t1 > enter) {
+      enter = t1;
+      axis = i;
+      side = s;
+    }
+    leave = std::min(leave, t2);
+  }
+  if (axis < 0 || enter <= 0 || enter > leave || enter > 1) return false;
+  btVector3 local(0, 0, 0);
+  local[axis] = side;
+  fraction = enter;
+  normal = pose.getBasis() * local;
+  return true;
+}
+
+struct ClosestRay : btCollisionWorld::RayResultCallback {
+  const PhysicsImpl* impl = nullptr;
+  QueryFilter filter;
+  btVector3 from, to;
+  // Boxes are tested exactly here, before Bullet's convex cast, which strays by centimetres on a
+  // level-sized box; the callback is const there, so the best hit so far is mutable.
+  mutable detail::ColliderEntry* hit = nullptr;
+  mutable btVector3 normal;
+
+  bool accepts(const detail::ColliderEntry& ce) const { return filter.accepts(ce); }
+  void offer(detail::ColliderEntry* ce, const btTransform& pose,
+             const btCollisionShape* shape) const {
+    btScalar f;
+    btVector3 n;
+    if (!ce || !accepts(*ce)) return;
+    if (!rayEntersBox(pose, *static_cast<const btBoxShape*>(shape), from, to, f, n)) return;
+    if (f > m_closestHitFraction) return;
+    const_cast<ClosestRay*>(this)->m_closestHitFraction = f;
+    hit = ce;
+    normal = n;
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!filter.mayHit(proxy)) return false;
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const btCollisionShape* shape = obj->getCollisionShape();
+    const btTransform& pose = obj->getWorldTransform();
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      offer(impl->resolve(obj, -1), pose, shape);
+      return false;
+    }
+    if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return true;
+    auto* compound = static_cast<const btCompoundShape*>(shape);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+      if (compound->getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+      offer(impl->resolve(obj, i), pose * compound->getChildTransform(i),
+            compound->getChildShape(i));
     return false;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
@@ -1031,10 +1108,34 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
   }
 };
 
+struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
+  const PhysicsImpl* impl = nullptr;
+  QueryFilter filter;
+  detail::ColliderEntry* hit = nullptr;
+  btVector3 normal;
+  btVector3 point;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.mayHit(proxy); }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+    const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    detail::ColliderEntry* ce = impl->resolve(r.m_hitCollisionObject, part);
+    if (!ce || !filter.accepts(*ce) || r.m_hitFraction > m_closestHitFraction)
+      return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    hit = ce;
+    point = r.m_hitPointLocal;
+    normal = normalInWorld
+                 ? r.m_hitNormalLocal
+                 : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+  }
+};
+
 }  // namespace
 
 std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance,
-                                                 uint32_t layerMask, bool includeTriggers) const {
+                                                 uint32_t layerMask, bool includeTriggers,
+                                                 const Rigidbody* ignore) const {
   if (!origin.isFinite() || !direction.isFinite() || direction.sqrLength() < 1e-12f ||
       std::isnan(maxDistance)) {
     Log::error("Physics: ray cast from " + detail::text(origin) + " along " +
@@ -1050,8 +1151,9 @@ std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, fl
   if (impl_->fresh) impl_->syncColliders();
   ClosestRay cb;
   cb.impl = impl_.get();
-  cb.mask = layerMask;
-  cb.triggers = includeTriggers;
+  cb.filter = {layerMask, includeTriggers, ignore};
+  cb.from = from;
+  cb.to = to;
   impl_->dynamics.rayTest(from, to, cb);
   if (!cb.hit) return std::nullopt;
   RaycastHit hit;
@@ -1059,6 +1161,36 @@ std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, fl
   hit.rigidbody = cb.hit->owner ? cb.hit->owner->rb : nullptr;
   hit.distance = cb.m_closestHitFraction * length;
   hit.point = origin + dir * hit.distance;
+  hit.normal = detail::fromBt(cb.normal.fuzzyZero() ? cb.normal : cb.normal.normalized());
+  return hit;
+}
+
+std::optional<RaycastHit> PhysicsSystem::sphereCast(Vec3 origin, float radius, Vec3 direction,
+                                                    float maxDistance, uint32_t layerMask,
+                                                    const Rigidbody* ignore) const {
+  if (!origin.isFinite() || !direction.isFinite() || direction.sqrLength() < 1e-12f ||
+      !std::isfinite(radius) || radius <= 0 || std::isnan(maxDistance)) {
+    Log::error("Physics: sphere cast from " + detail::text(origin) + " along " +
+               detail::text(direction) + " refused: not a finite sweep");
+    return std::nullopt;
+  }
+  if (maxDistance < 0) return std::nullopt;
+  const Vec3 dir = direction.normalized();
+  const float length = std::min(maxDistance, kMaxRayDistance);
+  if (impl_->fresh) impl_->syncColliders();
+  btSphereShape sphere(radius);
+  const btTransform from(btQuaternion::getIdentity(), detail::toBt(origin));
+  const btTransform to(btQuaternion::getIdentity(), detail::toBt(origin + dir * length));
+  ClosestSweep cb;
+  cb.impl = impl_.get();
+  cb.filter = {layerMask, false, ignore};
+  impl_->dynamics.convexSweepTest(&sphere, from, to, cb);
+  if (!cb.hit) return std::nullopt;
+  RaycastHit hit;
+  hit.collider = cb.hit->collider;
+  hit.rigidbody = cb.hit->owner ? cb.hit->owner->rb : nullptr;
+  hit.distance = cb.m_closestHitFraction * length;
+  hit.point = detail::fromBt(cb.point);
   hit.normal = detail::fromBt(cb.normal.fuzzyZero() ? cb.normal : cb.normal.normalized());
   return hit;
 }

@@ -108,6 +108,37 @@ void Rigidbody::addTorque(Vec3 torque, ForceMode mode) {
   body.activate(true);
 }
 
+void Rigidbody::addForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) {
+  if (refuseNonFinite(*this, "force", force) || refuseNonFinite(*this, "force point", worldPoint))
+    return;
+  if (!entry_ || entry_->params.kinematic) return;
+  btRigidBody& body = *entry_->body;
+  const btVector3 f = detail::toBt(force);
+  const btVector3 rel = detail::toBt(worldPoint) - body.getCenterOfMassPosition();
+  switch (mode) {
+    case ForceMode::Force:
+      body.applyForce(f, rel);
+      break;
+    case ForceMode::Acceleration:
+      body.applyForce(f * entry_->params.mass, rel);
+      break;
+    case ForceMode::Impulse:
+      body.applyImpulse(f, rel);
+      break;
+    case ForceMode::VelocityChange:
+      body.applyImpulse(f * entry_->params.mass, rel);
+      break;
+  }
+  body.activate(true);
+}
+
+Vec3 Rigidbody::pointVelocity(Vec3 worldPoint) const {
+  if (!entry_) return velocity_ + cross(angularVelocity_, worldPoint - transform().position());
+  const btRigidBody& body = *entry_->body;
+  return detail::fromBt(
+      body.getVelocityInLocalPoint(detail::toBt(worldPoint) - body.getCenterOfMassPosition()));
+}
+
 void Rigidbody::movePosition(Vec3 position) {
   if (refuseNonFinite(*this, "position", position)) return;
   if (entry_) {

@@ -48,6 +48,10 @@ class Rigidbody : public Component {
   // Ignored (silently) on kinematic bodies and bodies not in the simulation.
   void addForce(Vec3 force, ForceMode mode = ForceMode::Force);
   void addTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
+  // A force applied at a world point: it pushes and turns the body (wheels, thrusters, wings).
+  void addForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode = ForceMode::Force);
+  // The world velocity of a point fixed to the body (linear plus spin about the origin).
+  Vec3 pointVelocity(Vec3 worldPoint) const;
 
   // Where the body goes in the next fixed step. A kinematic body moves there with the
   // matching velocity (so it pushes what it meets); a dynamic one is placed there.

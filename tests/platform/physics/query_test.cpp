@@ -1,0 +1,94 @@
+// Queries the vehicles lean on: exact rays on level-sized boxes, a ray that ignores its own
+// body, sphere sweeps, and forces applied off the centre of mass.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "physics_fixture.h"
+#include "platform/engine/log.h"
+
+namespace lr::test {
+namespace {
+
+class QueryTest : public PhysicsTest {};
+
+// The default convex ray test strays by centimetres on boxes this size; a wheel probing the
+// ground needs millimetres.
+TEST_F(QueryTest, RaysOnALevelSizedBoxAreExact) {
+  box("Ground", {0, -0.5f, 0}, {2000, 1, 2000});
+  for (Vec3 origin :
+       {Vec3{0, 0.7f, 0}, Vec3{1.3f, 0.62f, -2.1f}, Vec3{-850, 0.5f, 910}, Vec3{12.25f, 3, 401}}) {
+    auto hit = physics.raycast(origin, {0, -1, 0}, 5);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_NEAR(hit->distance, origin.y, 1e-3f) << origin.x << " " << origin.z;
+    EXPECT_NEAR(hit->normal.y, 1, 1e-4f);
+  }
+}
+
+TEST_F(QueryTest, RayAndSweepIgnoreTheGivenBody) {
+  box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+  GameObject& car = box("Car", {0, 1, 0}, {2, 1, 4});
+  Rigidbody& rb = car.addComponent<Rigidbody>();
+  rb.useGravity = false;
+  steps(1);
+  auto own = physics.raycast({0, 3, 0}, {0, -1, 0}, 5);
+  ASSERT_TRUE(own.has_value());
+  EXPECT_EQ(own->gameObject().name(), "Car");
+  EXPECT_NEAR(own->distance, 1.5f, 1e-3f);
+  auto past = physics.raycast({0, 3, 0}, {0, -1, 0}, 5, kDefaultRaycastLayers, false, &rb);
+  ASSERT_TRUE(past.has_value());
+  EXPECT_EQ(past->gameObject().name(), "Ground");
+  EXPECT_NEAR(past->distance, 3, 1e-3f);
+  auto sweep = physics.sphereCast({0, 3, 0}, 0.25f, {0, -1, 0}, 10, kDefaultRaycastLayers, &rb);
+  ASSERT_TRUE(sweep.has_value());
+  EXPECT_EQ(sweep->gameObject().name(), "Ground");
+}
+
+TEST_F(QueryTest, SphereCastStopsWhereTheSphereTouches) {
+  box("Wall", {0, 0, 10}, {4, 4, 1});  // face at z = 9.5
+  box("Mist", {0, 0, 5}, {4, 4, 1}, true);
+  struct Case {
+    Vec3 origin;
+    float radius;
+    float expected;  // centre travel, -1: no hit
+  };
+  for (const Case& c : {Case{{0, 0, 0}, 0.5f, 9.0f}, Case{{0, 0, 0}, 1.0f, 8.5f},
+                        Case{{2.3f, 0, 0}, 0.5f, 9.1f},  // meets the edge 0.4 in
+                        Case{{3.0f, 0, 0}, 0.5f, -1}, Case{{0, 0, 0}, 0.1f, 9.4f}}) {
+    auto hit = physics.sphereCast(c.origin, c.radius, {0, 0, 1}, 20);
+    if (c.expected < 0) {
+      EXPECT_FALSE(hit.has_value()) << c.origin.x << " r " << c.radius;
+      continue;
+    }
+    ASSERT_TRUE(hit.has_value()) << c.origin.x << " r " << c.radius;
+    EXPECT_EQ(hit->gameObject().name(), "Wall");
+    EXPECT_NEAR(hit->distance, c.expected, 0.05f) << c.origin.x << " r " << c.radius;
+  }
+  EXPECT_FALSE(physics.sphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 5).has_value());
+  LogCapture log;
+  EXPECT_FALSE(physics.sphereCast({0, 0, 0}, -1, {0, 0, 1}, 5).has_value());
+  EXPECT_FALSE(physics.sphereCast({0, 0, 0}, 1, {0, 0, 0}, 5).has_value());
+  EXPECT_TRUE(log.contains(LogLevel::Error, "sphere cast"));
+}
+
+TEST_F(QueryTest, ForceOffTheCentreOfMassPushesAndTurns) {
+  GameObject& plank = box("Plank", {0, 0, 0}, {4, 0.2f, 1});
+  Rigidbody& rb = plank.addComponent<Rigidbody>();
+  rb.useGravity = false;
+  rb.angularDrag = 0;
+  steps(1);
+  rb.addForceAtPosition({0, 1, 0}, {2, 0, 0}, ForceMode::Impulse);
+  steps(1);
+  EXPECT_NEAR(rb.velocity().y, 1.0f, 1e-4f);  // mass 1: the same push as at the centre
+  EXPECT_GT(rb.angularVelocity().z, 1.0f);    // and a turn about z, right end up
+  EXPECT_NEAR(rb.angularVelocity().x, 0, 1e-4f);
+  // The point velocity adds the spin: the pushed end rises faster than the centre.
+  const Vec3 end = rb.transform().transformPoint({2, 0, 0});
+  EXPECT_GT(rb.pointVelocity(end).y, rb.velocity().y + 1);
+  const Vec3 centre = rb.transform().position();
+  EXPECT_NEAR(rb.pointVelocity(centre).y, rb.velocity().y, 1e-3f);
+}
+
+}  // namespace
+}  // namespace lr::test
