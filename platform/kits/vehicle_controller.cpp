@@ -60,6 +60,10 @@ float VehicleController::compression(int wheel) const {
   return std::clamp(wheels_[static_cast<size_t>(wheel)].compression / SuspensionLength, 0.0f, 1.0f);
 }
 
+Suspension VehicleController::suspension() const {
+  return {SuspensionLength, WheelRadius, SuspensionFrequency, SuspensionDamping};
+}
+
 void VehicleController::layoutWheels() {
   const float x = TrackWidth * 0.5f;
   const float zf = AxleOffset + WheelBase * 0.5f;
@@ -68,10 +72,7 @@ void VehicleController::layoutWheels() {
   wheels_[1].mount = {x, MountHeight, zf};
   wheels_[2].mount = {-x, MountHeight, zr};
   wheels_[3].mount = {x, MountHeight, zr};
-  for (size_t i = 0; i < 4; ++i) {
-    wheels_[i].front = i < 2;
-    wheels_[i].left = i % 2 == 0;
-  }
+  for (size_t i = 0; i < 4; ++i) wheels_[i].front = i < 2;
 }
 
 void VehicleController::awake() { layoutWheels(); }
@@ -80,24 +81,6 @@ void VehicleController::start() {
   if (SpeedStat > 0 || HandlingStat > 0 || AccelerationStat > 0)
     applyStats({SpeedStat, HandlingStat, AccelerationStat});
   layoutWheels();
-}
-
-void VehicleController::probe(Rigidbody& rb) {
-  const PhysicsSystem* physics = PhysicsSystem::of(world());
-  const Transform& t = transform();
-  const Vec3 down = -t.up();
-  const float reach = SuspensionLength + WheelRadius;
-  grounded_ = 0;
-  for (Wheel& w : wheels_) {
-    const std::optional<RaycastHit> hit =
-        physics ? physics->raycast(t.transformPoint(w.mount), down, reach, kDefaultRaycastLayers,
-                                   false, &rb)
-                : std::nullopt;
-    w.grounded = hit.has_value();
-    w.distance = hit ? hit->distance : reach;
-    w.compression = std::clamp(reach - w.distance, 0.0f, SuspensionLength);
-    grounded_ += w.grounded;
-  }
 }
 
 void VehicleController::fixedUpdate() {
@@ -120,7 +103,13 @@ void VehicleController::fixedUpdate() {
     if (reverse_ && c.Throttle > 0.1f && c.Brake < 0.1f) reverse_ = false;
   }
 
-  probe(*rb);
+  const PhysicsSystem* physics = PhysicsSystem::of(world());
+  const Suspension s = suspension();
+  grounded_ = 0;
+  for (Wheel& w : wheels_) {
+    w.probe(physics, *rb, transform(), s);
+    grounded_ += w.grounded;
+  }
   push(*rb, dt);
   rightItself(*rb, dt);
 }
@@ -128,15 +117,14 @@ void VehicleController::fixedUpdate() {
 void VehicleController::push(Rigidbody& rb, float dt) {
   const VehicleControls c = Controls.clamped();
   const Transform& t = transform();
+  const Suspension s = suspension();
   const Vec3 up = t.up();
   const Vec3 fwd = t.forward();
   const Vec3 v = rb.velocity();
-  const float mass = rb.mass;
-  const float cornerMass = mass / 4;
-  const float omega = 2 * std::numbers::pi_v<float> * SuspensionFrequency;
-  const float k = cornerMass * omega * omega;
-  const float damping = 2 * SuspensionDamping * std::sqrt(k * cornerMass);
+  const float cornerMass = rb.mass / 4;
+  const float k = s.stiffness(cornerMass);
   const float fs = dot(v, fwd);
+  const float radius = std::max(WheelRadius, 0.05f);
 
   // Drive (signed, along the car) and brake (0..1) from the gear and the pedals.
   const float driveInput = reverse_ ? -c.Brake : c.Throttle;
@@ -144,64 +132,33 @@ void VehicleController::push(Rigidbody& rb, float dt) {
   const float limit = reverse_ ? ReverseSpeed * kKmh : TopSpeed * kKmh;
   const float along = reverse_ ? -fs : fs;
   const float taper = std::clamp((limit - along) / std::max(limit * kTaper, 0.1f), 0.0f, 1.0f);
-  int driven = 0;
-  for (const Wheel& w : wheels_)
-    driven += Drive == DriveType::All || (Drive == DriveType::Front) == w.front;
-  const float driveForce =
-      driveInput * taper * EngineTorque / std::max(WheelRadius, 0.05f) / std::max(driven, 1);
+  auto driven = [this](const Wheel& w) {
+    return Drive == DriveType::All || (Drive == DriveType::Front) == w.front;
+  };
+  const auto drivenCount = std::count_if(wheels_.begin(), wheels_.end(), driven);
+  const float driveForce = driveInput * taper * EngineTorque / radius /
+                           static_cast<float>(std::max<long>(drivenCount, 1));
 
   // Anti-roll: each axle's difference in compression pushes the lower side up.
   float roll[4] = {};
   for (size_t axle = 0; axle < 4; axle += 2) {
-    const Wheel& l = wheels_[axle];
-    const Wheel& r = wheels_[axle + 1];
-    if (!l.grounded && !r.grounded) continue;
-    const float f = (l.compression - r.compression) * k * AntiRoll;
+    const float f = (wheels_[axle].compression - wheels_[axle + 1].compression) * k * AntiRoll;
     roll[axle] = f;
     roll[axle + 1] = -f;
   }
 
   for (size_t i = 0; i < 4; ++i) {
     Wheel& w = wheels_[i];
-    const Vec3 mountWorld = t.transformPoint(w.mount);
-    const Vec3 centre = mountWorld - up * (w.distance - WheelRadius);
-    Vec3 wheelFwd = w.front ? rotateAbout(fwd, up, steerAngle_) : fwd;
-    if (!w.grounded) {
-      // A free wheel coasts down slowly.
-      w.rollSpeed *= 0.99f;
-      continue;
-    }
-    const Vec3 pv = rb.pointVelocity(centre);
-    const float compressionSpeed = -dot(pv, up);  // positive while the spring shortens
-    const float load = std::max(0.0f, k * w.compression + damping * compressionSpeed + roll[i]);
-    const Vec3 side = cross(up, wheelFwd);
-    const float vLong = dot(pv, wheelFwd);
-    const float vLat = dot(pv, side);
-    w.rollSpeed = vLong;
-
+    const Vec3 heading = w.front ? rotateAbout(fwd, up, steerAngle_) : fwd;
+    const float load = w.load(rb, t, s, cornerMass, roll[i]);
     const bool locked = c.Handbrake && !w.front;
-    const float grip = Grip * (locked ? HandbrakeGrip : 1.0f);
-    const float maxForce = grip * load;
-    const float stopForce = std::fabs(vLong) * cornerMass / dt;  // what stops it in one step
-
-    float longitudinal = 0;
-    const bool isDriven = Drive == DriveType::All || (Drive == DriveType::Front) == w.front;
-    if (isDriven && !locked) longitudinal += driveForce;
-    float brake = brakeInput * BrakeTorque / std::max(WheelRadius, 0.05f) / 4;
-    if (locked) brake += HandbrakeTorque / std::max(WheelRadius, 0.05f) / 2;
-    brake += RollingResistance * load;
+    float brake = brakeInput * BrakeTorque / radius / 4 + RollingResistance * load;
+    if (locked) brake += HandbrakeTorque / radius / 2;
     // With no pedal at a crawl, the brakes hold the car instead of letting it creep.
-    if (driveInput == 0 && std::fabs(vLong) < kStandstill) brake = std::max(brake, stopForce);
-    longitudinal -= std::copysign(std::min(brake, stopForce), vLong);
-
-    float lateral = -vLat * cornerMass / dt * kLateralResponse;
-    const float total = std::sqrt(longitudinal * longitudinal + lateral * lateral);
-    if (total > maxForce && total > 0) {
-      longitudinal *= maxForce / total;
-      lateral *= maxForce / total;
-    }
-    rb.addForceAtPosition(up * load, mountWorld);
-    rb.addForceAtPosition(wheelFwd * longitudinal + side * lateral, centre);
+    if (driveInput == 0 && std::fabs(w.rollSpeed) < kStandstill) brake = 1e9f;
+    const float drive = driven(w) && !locked ? driveForce : 0;
+    w.push(rb, t, s, heading, load, drive, brake, Grip * (locked ? HandbrakeGrip : 1.0f),
+           cornerMass, dt, kLateralResponse);
   }
 
   const float speed2 = v.sqrLength();
@@ -233,8 +190,7 @@ void VehicleController::update() {
     if (!model) continue;
     Wheel& w = wheels_[i];
     w.spin = std::fmod(w.spin + w.rollSpeed / std::max(WheelRadius, 0.05f) * dt / kDeg, 360.0f);
-    const Vec3 local = w.mount - Vec3::up() * (w.distance - WheelRadius);
-    model->transform().setPosition(t.transformPoint(local));
+    model->transform().setPosition(w.centre(t, suspension()));
     const float yaw = w.front ? steerAngle_ : 0;
     model->transform().setRotation(t.rotation() * Quat::euler(0, yaw, 0) *
                                    Quat::euler(w.spin, 0, 0));

@@ -18,6 +18,7 @@
 
 #include "platform/engine/handle.h"
 #include "platform/engine/math.h"
+#include "platform/kits/ray_wheel.h"
 #include "platform/kits/vehicle.h"
 
 namespace lr {
@@ -93,18 +94,12 @@ class VehicleController : public Vehicle {
   static void describe(TypeBuilder<VehicleController>& t);
 
  private:
-  struct Wheel {
-    Vec3 mount;  // local
+  struct Wheel : RayWheel {
     bool front = false;
-    bool left = false;
-    bool grounded = false;
-    float distance = 0;     // mount to ground along the suspension, metres
-    float compression = 0;  // metres
-    float spin = 0;         // degrees, for the model
-    float rollSpeed = 0;    // m/s along the wheel
+    float spin = 0;  // degrees, for the model
   };
+  Suspension suspension() const;
   void layoutWheels();
-  void probe(Rigidbody& rb);
   void push(Rigidbody& rb, float dt);
   void rightItself(Rigidbody& rb, float dt);
 
