@@ -1,0 +1,134 @@
+// The plane: it leaves the runway only above the speed its wing can carry it at, holds level
+// flight with the stick released, stalls when slowed with the stick held back and recovers,
+// lands softly and brakes to a stop, and reports a crash on a hard impact, once.
+
+#include "platform/kits/plane_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "drive_fixture.h"
+
+namespace lr::test {
+namespace {
+
+class PlaneTest : public DriveTest {
+ protected:
+  void SetUp() override { ground(3000); }
+
+  // A 1000 kg plane: fuselage and wing above its centre of mass, standing on its gear.
+  PlaneController& plane(Vec3 position, Vec3 velocity = {}) {
+    GameObject& o = world.createObject("Plane");
+    o.transform().setPosition(position + Vec3{0, 0.5f, 0});
+    auto& fuselage = o.addComponent<BoxCollider>();
+    fuselage.size = {1.2f, 0.9f, 7};
+    fuselage.center = {0, 0.75f, 0};
+    auto& wing = o.addComponent<BoxCollider>();
+    wing.size = {10, 0.15f, 1.6f};
+    wing.center = {0, 1.0f, 0.2f};
+    auto& rb = o.addComponent<Rigidbody>();
+    rb.mass = 1000;
+    rb.setVelocity(velocity);
+    return o.addComponent<PlaneController>();
+  }
+  float altitude(const PlaneController& p) const { return p.transform().position().y; }
+};
+
+TEST_F(PlaneTest, TakesOffOnlyAboveTheSpeedItsWingCarriesIt) {
+  PlaneController& p = plane({0, 0, 0});
+  steps(50);
+  ASSERT_EQ(p.wheelsOnGround(), 3);
+  p.Controls.PlaneThrottle = 1;
+  p.Controls.Pitch = 1;  // stick held back from the start
+  // The speed of its last touch of the runway before it climbs through 5 m.
+  float liftOff = -1;
+  for (int i = 0; i < 3000 && altitude(p) < 5; ++i) {
+    steps(1);
+    if (p.wheelsOnGround() > 0) liftOff = p.airspeed();
+    // On the runway the stick cannot lift the nose far: the controls have little authority
+    // before the wing can fly.
+    if (p.wheelsOnGround() > 0) {
+      EXPECT_LT(p.transform().forward().y, 0.25f) << i;
+    }
+  }
+  ASSERT_GE(altitude(p), 5) << "still on the runway at " << p.airspeed() << " m/s";
+  // Thrust tilted up with the nose carries a little of the weight, so a touch below the stall
+  // speed is the earliest it can leave.
+  EXPECT_GE(liftOff, p.stallSpeed() * 0.9f);
+  EXPECT_LT(liftOff, p.stallSpeed() * 1.6f);
+  // And it climbs away.
+  p.Controls.Pitch = 0.3f;
+  steps(150);
+  p.Controls.Pitch = 0;
+  steps(350);
+  EXPECT_GT(altitude(p), 30);
+  EXPECT_FALSE(p.crashed());
+  EXPECT_GT(p.transform().up().y, 0.9f);
+}
+
+TEST_F(PlaneTest, HoldsLevelFlightWithTheStickReleased) {
+  PlaneController& p = plane({0, 300, 0}, {0, 0, 50});
+  p.Controls.PlaneThrottle = 0.3f;
+  steps(250);  // settles on its trim
+  const float start = altitude(p);
+  float lowest = start, highest = start;
+  for (int i = 0; i < 1500; ++i) {
+    steps(1);
+    lowest = std::min(lowest, altitude(p));
+    highest = std::max(highest, altitude(p));
+  }
+  EXPECT_LT(highest - lowest, 15) << lowest << ".." << highest;
+  EXPECT_LT(std::fabs(p.body()->velocity().y), 1.0f);
+  EXPECT_GT(p.transform().up().y, 0.98f);
+  EXPECT_FALSE(p.stalled());
+  EXPECT_GT(p.airspeed(), p.stallSpeed());
+  // It flew straight on.
+  EXPECT_LT(std::fabs(p.transform().position().x), 20);
+}
+
+// Power off with the stick released: holding level, the plane slows and raises its nose
+// until the wing stalls near its stall speed; then the wing no longer carries it and it sinks.
+TEST_F(PlaneTest, StallsWhenSlowedAndRecoversWithSpeed) {
+  PlaneController& p = plane({0, 600, 0}, {0, 0, 45});
+  p.Controls.PlaneThrottle = 0;
+  const float t = stepUntil(60, [&] { return p.stalled(); });
+  ASSERT_GT(t, 0) << "never stalled; angle of attack " << p.angleOfAttack() << " at "
+                  << p.airspeed() << " m/s";
+  EXPECT_LT(p.airspeed(), p.stallSpeed() * 1.2f);
+  EXPECT_GT(p.airspeed(), p.stallSpeed() * 0.7f);
+  EXPECT_GT(stepUntil(5, [&] { return p.body()->velocity().y < -3; }), 0);
+  // Stick forward and power: flying again within a few seconds, well above the ground.
+  p.Controls.Pitch = -0.3f;
+  p.Controls.PlaneThrottle = 1;
+  EXPECT_GT(stepUntil(10, [&] { return !p.stalled() && p.airspeed() > p.stallSpeed(); }), 0);
+  EXPECT_GT(altitude(p), 300);
+}
+
+TEST_F(PlaneTest, LandsSoftlyAndBrakesToAStop) {
+  PlaneController& p = plane({0, 4, 0}, {0, 0, 34});
+  p.Controls.PlaneThrottle = 0.1f;
+  ASSERT_GT(stepUntil(40, [&] { return p.wheelsOnGround() == 3; }), 0);
+  EXPECT_FALSE(p.crashed());
+  p.Controls.PlaneThrottle = 0;
+  p.Controls.Brake = 1;
+  const float from = p.transform().position().z;
+  ASSERT_GT(stepUntil(40, [&] { return p.speed() < 0.3f; }), 0);
+  EXPECT_LT(p.transform().position().z - from, 400);
+  EXPECT_EQ(p.wheelsOnGround(), 3);
+  EXPECT_GT(p.transform().up().y, 0.99f);
+  EXPECT_FALSE(p.crashed());
+}
+
+TEST_F(PlaneTest, AHardImpactIsOneCrash) {
+  PlaneController& p = plane({0, 20, 0}, {0, -25, 20});
+  int crashes = 0;
+  p.onCrash = [&] { ++crashes; };
+  steps(200);
+  EXPECT_TRUE(p.crashed());
+  EXPECT_EQ(crashes, 1);
+}
+
+}  // namespace
+}  // namespace lr::test
