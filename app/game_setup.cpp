@@ -7,6 +7,7 @@
 #include "platform/engine/random.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/screen.h"
+#include "platform/kits/register.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/register.h"
 #include "platform/render/render_components.h"
@@ -33,6 +34,7 @@ void registerAllComponents(ComponentRegistry& registry) {
   registerRenderComponents(registry);
   registerAudioComponents(registry);
   registerUiComponents(registry);
+  registerKitComponents(registry);
   registerMenusComponents(registry);
   registerCoreComponents(registry);
   registerGameplayComponents(registry);

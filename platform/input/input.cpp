@@ -127,6 +127,12 @@ float Input::getAxis(std::string_view name) const {
   return std::clamp(sum, -1.0f, 1.0f);
 }
 
+bool Input::hasAxis(std::string_view name) const {
+  return overrides_.find(name) != overrides_.end() ||
+         std::any_of(providers_.begin(), providers_.end(),
+                     [name](const Provider& p) { return p.axis == name; });
+}
+
 AxisProviderId Input::addAxisProvider(std::string axis, std::function<float()> provider) {
   providers_.push_back(Provider{nextProvider_, std::move(axis), std::move(provider)});
   return nextProvider_++;

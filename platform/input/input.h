@@ -167,6 +167,9 @@ class Input final : public System {
   void removeAxisProvider(AxisProviderId id);
   // Tests and the driver: fix an axis's value (nullopt lifts the override).
   void setAxisOverride(const std::string& axis, std::optional<float> value);
+  // Whether anything feeds the axis (a provider or an override): a device-only axis such as
+  // a motion sensor's exists only where the device does.
+  bool hasAxis(std::string_view name) const;
 
   // ---- feeding (devices, tests, the driver) ----
   void pressKey(Key key);

@@ -1,0 +1,101 @@
+#include "platform/kits/player_controls.h"
+
+#include <algorithm>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "platform/input/input.h"
+#include "platform/kits/ai_driver.h"
+#include "platform/kits/vehicle.h"
+
+namespace lr {
+
+namespace {
+constexpr uint32_t kSouthButton = 1u << 0;
+}
+
+void PlayerControls::start() {
+  if (Vehicle* v = gameObject().getComponent<Vehicle>())
+    v->Controls.PlaneThrottle = std::clamp(PlaneThrottleStart, 0.0f, 1.0f);
+}
+
+void PlayerControls::update() {
+  Vehicle* v = gameObject().getComponent<Vehicle>();
+  if (!v) return;
+  if (const AIDriver* ai = gameObject().getComponent<AIDriver>(); ai && ai->isActiveAndEnabled())
+    return;
+  const Input& in = Input::current();
+  const float h = in.getAxis("Horizontal");
+  const float vert = in.getAxis("Vertical");
+  VehicleControls& c = v->Controls;
+  c.Steer = h;
+  c.Throttle = std::max(vert, 0.0f);
+  c.Brake = std::max(-vert, 0.0f);
+  c.Handbrake =
+      in.getKey(Key::Space) || (in.gamepad().connected && (in.gamepad().buttons & kSouthButton));
+  // The plane: stick back (down, S) raises the nose.
+  c.Pitch = -vert;
+  c.Roll = h;
+  c.Yaw = (in.getKey(Key::E) ? 1.0f : 0.0f) - (in.getKey(Key::Q) ? 1.0f : 0.0f);
+  const float lever =
+      (in.getKey(Key::LeftShift) ? 1.0f : 0.0f) - (in.getKey(Key::LeftControl) ? 1.0f : 0.0f);
+  c.PlaneThrottle = std::clamp(
+      c.PlaneThrottle + lever * PlaneThrottleRate * world().time().deltaTime, 0.0f, 1.0f);
+  c.ShipThrottle = vert;
+  c.ShipSteer = h;
+}
+
+void PlayerControls::describe(TypeBuilder<PlayerControls>& t) {
+  t.field("PlaneThrottleStart", &PlayerControls::PlaneThrottleStart);
+  t.field("PlaneThrottleRate", &PlayerControls::PlaneThrottleRate);
+}
+
+// ---- MobileControls -------------------------------------------------------------------------
+
+const EnumDesc& describeEnum(VehicleControlType*) {
+  static const EnumDesc desc{
+      "VehicleControlType",
+      {{"Joystick", static_cast<int>(VehicleControlType::Joystick)},
+       {"SteeringWheel", static_cast<int>(VehicleControlType::SteeringWheel)},
+       {"Tilt", static_cast<int>(VehicleControlType::Tilt)},
+       {"TouchButtons", static_cast<int>(VehicleControlType::TouchButtons)}}};
+  return desc;
+}
+
+bool MobileControls::SetControlType(int type) {
+  if (type < 0 || type > 3) return false;
+  setControlType(static_cast<VehicleControlType>(type));
+  return true;
+}
+
+void MobileControls::setControlType(VehicleControlType type) {
+  ControlType = type;
+  apply();
+}
+
+void MobileControls::start() { apply(); }
+
+void MobileControls::apply() {
+  const Ref<GameObject>* groups[] = {&JoystickControls, &SteeringWheelControls, &TiltControls,
+                                     &ButtonControls};
+  for (int i = 0; i < 4; ++i)
+    if (GameObject* g = groups[i]->get()) g->setActive(i == static_cast<int>(ControlType));
+}
+
+MobileControls* MobileControls::find(World& world) {
+  for (Scene* s : world.scenes())
+    for (GameObject* root : s->roots())
+      if (auto* m = root->getComponentInChildren<MobileControls>(true)) return m;
+  return nullptr;
+}
+
+void MobileControls::describe(TypeBuilder<MobileControls>& t) {
+  t.field("ControlType", &MobileControls::ControlType);
+  t.field("JoystickControls", &MobileControls::JoystickControls);
+  t.field("SteeringWheelControls", &MobileControls::SteeringWheelControls);
+  t.field("TiltControls", &MobileControls::TiltControls);
+  t.field("ButtonControls", &MobileControls::ButtonControls);
+  t.method("SetControlType", &MobileControls::SetControlType);
+}
+
+}  // namespace lr

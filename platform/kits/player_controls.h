@@ -1,0 +1,62 @@
+#pragma once
+// The player's control scheme: it writes the control record of the vehicle on its object from
+// the input axes ("Horizontal", "Vertical": the keyboard's arrows and WASD, the gamepad's left
+// stick and whichever on-screen controls are shown), Space or the gamepad's south button for
+// the handbrake, Q/E for the plane's rudder and Shift/Ctrl for its throttle lever. It stands
+// aside while an enabled AIDriver drives the same vehicle.
+//
+// MobileControls is the kit's choice of on-screen driving controls (the control type): it
+// shows the group of controls of the chosen type and hides the others. The game switches it
+// with SetControlType; the choice lasts as long as the component.
+
+#include "platform/engine/component.h"
+#include "platform/engine/handle.h"
+
+namespace lr {
+
+class GameObject;
+class World;
+
+class PlayerControls : public Component {
+  LR_COMPONENT(PlayerControls)
+
+ public:
+  float PlaneThrottleStart = 1;    // where the plane's lever starts
+  float PlaneThrottleRate = 0.5f;  // lever travel per second with Shift / Ctrl held
+
+  void start() override;
+  void update() override;
+
+  static void describe(TypeBuilder<PlayerControls>& t);
+};
+
+enum class VehicleControlType { Joystick = 0, SteeringWheel = 1, Tilt = 2, TouchButtons = 3 };
+const EnumDesc& describeEnum(VehicleControlType*);
+
+class MobileControls : public Component {
+  LR_COMPONENT(MobileControls)
+
+ public:
+  VehicleControlType ControlType = VehicleControlType::Joystick;
+  Ref<GameObject> JoystickControls;
+  Ref<GameObject> SteeringWheelControls;
+  Ref<GameObject> TiltControls;
+  Ref<GameObject> ButtonControls;
+
+  // 0 joystick, 1 steering wheel, 2 tilt, 3 touch-screen buttons; any other number changes
+  // nothing and returns false.
+  bool SetControlType(int type);
+  void setControlType(VehicleControlType type);
+
+  // The first MobileControls in the world's scenes (shown or not), or nullptr.
+  static MobileControls* find(World& world);
+
+  void start() override;
+
+  static void describe(TypeBuilder<MobileControls>& t);
+
+ private:
+  void apply();
+};
+
+}  // namespace lr
