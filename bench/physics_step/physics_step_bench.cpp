@@ -88,4 +88,12 @@ void BM_PhysicsStepSleeping(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepSleeping)->Unit(benchmark::kMicrosecond);
 
+// A world with no colliders or bodies (a menu scene): the step should cost next to nothing.
+void BM_PhysicsStepEmpty(benchmark::State& state) {
+  lr::World world;
+  lr::PhysicsSystem physics(world);
+  for (auto _ : state) physics.fixedStep(0.02f);
+}
+BENCHMARK(BM_PhysicsStepEmpty)->Unit(benchmark::kNanosecond);
+
 }  // namespace

@@ -177,6 +177,8 @@ struct PhysicsImpl {
   void prepare(float dt);
   void syncColliders();
   void syncBodies(float dt);
+  bool shapeUnchanged(const ColliderEntry& ce) const;
+  bool bodyUnchanged(const BodyEntry& be) const;
   bool readShapeParams(ColliderEntry& ce, ShapeParams& out);
   bool readBodyParams(BodyEntry& be, BodyParams& out);
   void applyBodyParams(BodyEntry& be);

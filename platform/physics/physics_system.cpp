@@ -525,15 +525,39 @@ void PhysicsImpl::prepare(float dt) {
   syncBodies(dt);
 }
 
+bool PhysicsImpl::shapeUnchanged(const ColliderEntry& ce) const {
+  const Collider& c = *ce.collider;
+  const ShapeParams& p = ce.params;
+  if (c.isTrigger != p.trigger || !(c.center == p.center)) return false;
+  switch (p.shape) {
+    case Collider::Shape::Box:
+      if (!(static_cast<const BoxCollider&>(c).size == p.size)) return false;
+      break;
+    case Collider::Shape::Sphere:
+      if (static_cast<const SphereCollider&>(c).radius != p.radius) return false;
+      break;
+    case Collider::Shape::Capsule: {
+      const auto& k = static_cast<const CapsuleCollider&>(c);
+      if (k.radius != p.radius || k.height != p.height ||
+          static_cast<int>(k.direction) != p.direction)
+        return false;
+      break;
+    }
+  }
+  return c.transform().lossyScale() == p.scale;
+}
+
 void PhysicsImpl::syncColliders() {
   fresh = false;
   std::vector<BodyEntry*> dirty;
   for (auto& owned : colliders) {
     ColliderEntry& ce = *owned;
-    ShapeParams p;
-    readShapeParams(ce, p);
     const int layer = ce.collider->gameObject().layer();
-    if (p != ce.params) {
+    // Most colliders keep their fields from step to step: compare in place, and only read
+    // (and check) them again when something differs.
+    ShapeParams p = ce.params;
+    const bool same = shapeUnchanged(ce) || (readShapeParams(ce, p), p == ce.params);
+    if (!same) {
       ce.params = p;
       // A body's shape still points at the old child shape until it is rebuilt below.
       if (ce.child) {
@@ -577,16 +601,25 @@ void PhysicsImpl::syncColliders() {
   retired.clear();
 }
 
+bool PhysicsImpl::bodyUnchanged(const BodyEntry& be) const {
+  const Rigidbody& rb = *be.rb;
+  const BodyParams& p = be.params;
+  return rb.mass == p.mass && rb.isKinematic == p.kinematic && rb.useGravity == p.gravity &&
+         rb.drag == p.drag && rb.angularDrag == p.angularDrag;
+}
+
 void PhysicsImpl::syncBodies(float dt) {
   for (auto& owned : bodies) {
     BodyEntry& be = *owned;
-    BodyParams p;
-    readBodyParams(be, p);
-    if (p.kinematic != be.params.kinematic) setKinematic(be, p.kinematic);
-    if (p != be.params || be.dampingDt != dt) {
-      be.params = p;
-      applyBodyParams(be);
-      be.body->activate(true);
+    if (!bodyUnchanged(be) || be.dampingDt != dt) {
+      BodyParams p;
+      readBodyParams(be, p);
+      if (p.kinematic != be.params.kinematic) setKinematic(be, p.kinematic);
+      if (p != be.params || be.dampingDt != dt) {
+        be.params = p;
+        applyBodyParams(be);
+        be.body->activate(true);
+      }
     }
     if (be.rb->gameObject().layer() != be.layer) {
       removeBodyFromWorld(be);
@@ -940,6 +973,8 @@ PhysicsSystem* PhysicsSystem::of(const World& world) {
 
 void PhysicsSystem::fixedStep(float dt) {
   if (!(dt > 0) || !std::isfinite(dt)) return;
+  // Nothing simulated and nothing left to deliver: no step (most scenes of menus are so).
+  if (impl_->colliders.empty() && impl_->bodies.empty() && impl_->events.empty()) return;
   impl_->prepare(dt);
   impl_->dynamics.stepSimulation(dt, 0);
   impl_->writeBack();
