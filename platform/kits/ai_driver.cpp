@@ -32,11 +32,10 @@ float headingTo(Vec3 a, Vec3 b) {
 
 }  // namespace
 
-std::vector<GameObject*> AIDriver::waypoints() const {
-  std::vector<GameObject*> out;
-  if (GameObject* path = Path.get())
-    for (GameObject* child : path->children()) out.push_back(child);
-  return out;
+const std::vector<GameObject*>& AIDriver::waypoints() const {
+  static const std::vector<GameObject*> none;
+  const GameObject* path = Path.get();
+  return path ? path->children() : none;
 }
 
 void AIDriver::release(Vehicle& v) const {
@@ -50,6 +49,9 @@ void AIDriver::release(Vehicle& v) const {
 void AIDriver::onDisable() {
   if (Vehicle* v = gameObject().getComponent<Vehicle>()) release(*v);
   stuck_ = reversing_ = 0;
+  sensed_ = false;
+  dodge_ = 0;
+  sensorSpeed_ = 1e9f;
 }
 
 // The point to steer for and the speed to be doing now, given the bends ahead.
@@ -85,34 +87,35 @@ Vec3 AIDriver::goal(const std::vector<GameObject*>& points, float& speed) {
       return here;
     }
   }
-  auto at = [&](int i) {
-    if (Loop) i = (i % n + n) % n;
-    return points[static_cast<size_t>(std::clamp(i, 0, n - 1))]->transform().position();
-  };
+  // The current waypoint and the three after it, each read once.
+  Vec3 next[4];
+  for (int k = 0; k < 4; ++k) {
+    int i = waypoint_ + k;
+    i = Loop ? i % n : std::min(i, n - 1);
+    next[k] = points[static_cast<size_t>(i)]->transform().position();
+  }
   // The speed for each of the next bends, less the braking still possible before it.
   speed = top;
-  float ahead = flat(at(waypoint_) - here).length();
+  float ahead = flat(next[0] - here).length();
   Vec3 from = here;
   for (int k = 0; k < 3; ++k) {
-    const int i = waypoint_ + k;
-    const bool last = !Loop && i >= n - 1;
-    const Vec3 p = at(i);
+    const bool last = !Loop && waypoint_ + k >= n - 1;
+    const Vec3 p = next[k];
     // It turns within about two reach radii round a waypoint: a bend of `bend` degrees there
     // is an arc of that radius, taken at the speed CornerGrip allows; 0 at the end of the way.
-    const float bend = last ? 0.0f : std::fabs(headingTo(p - from, at(i + 1) - p));
+    const float bend = last ? 0.0f : std::fabs(headingTo(p - from, next[k + 1] - p));
     const float corner = last ? 0.0f : std::min(top, cornerSpeed(bend));
     speed = std::min(speed, std::sqrt(corner * corner + 2 * BrakingDecel * ahead));
     if (last) break;
-    ahead += flat(at(i + 1) - p).length();
+    ahead += flat(next[k + 1] - p).length();
     from = p;
   }
   // Nearing a waypoint, the aim slides towards the next one, so the turn starts early and
   // the car does not run wide.
-  const Vec3 current = at(waypoint_);
-  if (!Loop && waypoint_ >= n - 1) return current;
-  const float near = flat(current - here).length();
+  if (!Loop && waypoint_ >= n - 1) return next[0];
+  const float near = flat(next[0] - here).length();
   const float blend = std::clamp(2 - near / ReachRadius, 0.0f, 1.0f) * 0.5f;
-  return lerp(current, at(waypoint_ + 1), blend);
+  return lerp(next[0], next[1], blend);
 }
 
 float AIDriver::cornerSpeed(float bendDegrees) const {
@@ -126,19 +129,24 @@ float AIDriver::avoid(const Rigidbody& rb, float& speed) const {
   const PhysicsSystem* physics = PhysicsSystem::of(world());
   if (!physics) return 0;
   const Transform& t = transform();
-  const float v = std::max(0.0f, dot(rb.velocity(), t.forward()));
+  const Vec3 fwd = t.forward();
+  const float v = std::max(0.0f, dot(rb.velocity(), fwd));
   const float length = SensorLength + v * 1.2f;
   const Vec3 origin = t.position() + t.up() * 0.5f;
   const Rigidbody* chased = Target ? Target->getComponentInParent<Rigidbody>() : nullptr;
-  auto look = [&](float degrees) -> float {
-    const Vec3 dir = Quat::angleAxis(degrees, t.up()) * t.forward();
-    const auto hit = physics->raycast(origin, dir, length, kDefaultRaycastLayers, false, &rb);
+  // Straight ahead and 25° to each side, in one query.
+  // 25° either way about the car's up: forward and right mixed.
+  const Vec3 side = t.right() * 0.42261826f, ahead = fwd * 0.90630779f;
+  const Ray rays[3] = {{origin, fwd}, {origin, ahead - side}, {origin, ahead + side}};
+  std::optional<RaycastHit> hits[3];
+  physics->raycastMany(rays, length, hits, kDefaultRaycastLayers, &rb);
+  auto seen = [&](const std::optional<RaycastHit>& hit) -> float {
     if (!hit || (chased && hit->rigidbody == chased)) return length;
     // The ground seen by a car nosing down a slope is no obstacle.
     if (hit->normal.y > 0.7f) return length;
     return hit->distance;
   };
-  const float centre = look(0), left = look(-25), right = look(25);
+  const float centre = seen(hits[0]), left = seen(hits[1]), right = seen(hits[2]);
   const float nearest = std::min({centre, left, right});
   // Slow for it, to a crawl that still lets it steer round; stop only when it is at the bumper.
   if (nearest < length)
@@ -158,11 +166,13 @@ void AIDriver::fixedUpdate() {
   if (!vehicle || !rb) return;
   const float dt = world().time().deltaTime;
   VehicleControls& c = vehicle->Controls;
-  const std::vector<GameObject*> points = waypoints();
+  const std::vector<GameObject*>& points = waypoints();
   float speed = 0;
   const Vec3 aim = goal(points, speed);
   const Transform& t = transform();
   const float v = vehicle->forwardSpeed();
+  // Degrees from the nose to the aim, positive to the right.
+  const float offAim = headingTo(t.forward(), aim - t.position());
 
   if (reversing_ > 0) {
     // Backing out: straight back with the wheel turned away from the way it wants to go, so
@@ -170,18 +180,24 @@ void AIDriver::fixedUpdate() {
     reversing_ -= dt;
     c.Throttle = 0;
     c.Brake = 1;
-    c.Steer = headingTo(t.forward(), aim - t.position()) > 0 ? -1.0f : 1.0f;
+    c.Steer = offAim > 0 ? -1.0f : 1.0f;
     c.Handbrake = false;
     return;
   }
 
-  float steer = std::clamp(headingTo(t.forward(), aim - t.position()) / 30.0f, -1.0f, 1.0f);
+  float steer = std::clamp(offAim / 30.0f, -1.0f, 1.0f);
   const bool wantsToGo = speed > 1;
-  const float dodge = avoid(*rb, speed);
+  // The forward rays look every other step (25 times a second); between, the last look holds.
+  sensed_ = !sensed_;
+  if (sensed_) {
+    sensorSpeed_ = 1e9f;
+    dodge_ = avoid(*rb, sensorSpeed_);
+  }
+  speed = std::min(speed, sensorSpeed_);
+  const float dodge = dodge_;
   if (dodge != 0) steer = std::clamp(steer * 0.3f + dodge, -1.0f, 1.0f);
   // An aim behind it: go round at bend speed rather than at full speed.
-  const float offAim = std::fabs(headingTo(t.forward(), aim - t.position()));
-  if (offAim > 45) speed = std::min(speed, cornerSpeed(offAim));
+  if (std::fabs(offAim) > 45) speed = std::min(speed, cornerSpeed(std::fabs(offAim)));
   targetSpeed_ = speed;
 
   const float error = speed - v;

@@ -50,7 +50,7 @@ class AIDriver : public Component {
   static void describe(TypeBuilder<AIDriver>& t);
 
  private:
-  std::vector<GameObject*> waypoints() const;
+  const std::vector<GameObject*>& waypoints() const;
   Vec3 goal(const std::vector<GameObject*>& points, float& speed);
   float avoid(const Rigidbody& rb, float& speed) const;
   float cornerSpeed(float bendDegrees) const;  // m/s
@@ -62,6 +62,9 @@ class AIDriver : public Component {
   float stuck_ = 0;
   float reversing_ = 0;
   float targetSpeed_ = 0;
+  bool sensed_ = false;       // the forward rays looked this step
+  float dodge_ = 0;           // their last steering away
+  float sensorSpeed_ = 1e9f;  // and the speed they allow
 };
 
 }  // namespace lr

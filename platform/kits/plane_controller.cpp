@@ -113,24 +113,24 @@ void PlaneController::steer(Rigidbody& rb, const VehicleControls& c) {
 }
 
 void PlaneController::rollOnGear(Rigidbody& rb, const VehicleControls& c, float dt) {
-  const Transform& t = transform();
+  const BodyFrame t(transform());
   const PhysicsSystem* physics = PhysicsSystem::of(world());
   const Suspension s = gear();
   const float cornerMass = rb.mass / 3;
+  RayWheel::probeAll<3>(physics, rb, t, s, {&wheels_[0], &wheels_[1], &wheels_[2]});
   grounded_ = 0;
   const float crawl = std::clamp(1 - std::fabs(forwardSpeed()) / 20.0f, 0.2f, 1.0f);
   for (size_t i = 0; i < wheels_.size(); ++i) {
     RayWheel& w = wheels_[i];
-    w.probe(physics, rb, t, s);
     grounded_ += w.grounded;
     const bool nose = i == 0;
     const Vec3 heading =
-        nose ? Quat::angleAxis(c.Yaw * NoseSteer * crawl, t.up()) * t.forward() : t.forward();
+        nose ? Quat::angleAxis(c.Yaw * NoseSteer * crawl, t.up) * t.forward : t.forward;
     const float load = w.load(rb, t, s, cornerMass);
     float brake = 0.01f * load;  // rolling resistance
     if (!nose) brake += c.Brake * WheelBrake / 2;
     if (c.PlaneThrottle < 0.02f && c.Brake > 0 && std::fabs(w.rollSpeed) < 0.5f) brake = 1e9f;
-    w.push(rb, t, s, heading, load, 0, brake, GearGrip, cornerMass, dt, 0.8f);
+    w.push(rb, t, heading, load, 0, brake, GearGrip, cornerMass, dt, 0.8f);
   }
 }
 

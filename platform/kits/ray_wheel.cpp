@@ -10,6 +10,13 @@
 
 namespace lr {
 
+BodyFrame::BodyFrame(const Transform& t)
+    : origin(t.position()), rotation(t.rotation()), scale(t.lossyScale()) {
+  right = rotation * Vec3::right();
+  up = rotation * Vec3::up();
+  forward = rotation * Vec3::forward();
+}
+
 float Suspension::stiffness(float cornerMass) const {
   const float omega = 2 * std::numbers::pi_v<float> * frequency;
   return cornerMass * omega * omega;
@@ -19,44 +26,35 @@ float Suspension::damper(float cornerMass) const {
   return 2 * damping * std::sqrt(stiffness(cornerMass) * cornerMass);
 }
 
-void RayWheel::probe(const PhysicsSystem* physics, const Rigidbody& rb, const Transform& t,
-                     const Suspension& s) {
-  const float reach = s.length + s.radius;
-  const std::optional<RaycastHit> hit =
-      physics ? physics->raycast(t.transformPoint(mount), -t.up(), reach, kDefaultRaycastLayers,
-                                 false, &rb)
-              : std::nullopt;
+void RayWheel::land(const std::optional<RaycastHit>& hit, const Suspension& s) {
   grounded = hit.has_value();
-  distance = hit ? hit->distance : reach;
-  compression = std::clamp(reach - distance, 0.0f, s.length);
+  distance = hit ? hit->distance : reach(s);
+  compression = std::clamp(reach(s) - distance, 0.0f, s.length);
 }
 
-Vec3 RayWheel::centre(const Transform& t, const Suspension& s) const {
-  return t.transformPoint(mount) - t.up() * (distance - s.radius);
+Vec3 RayWheel::centre(const BodyFrame& f, const Suspension& s) const {
+  return f.point(mount) - f.up * (distance - s.radius);
 }
 
-float RayWheel::load(const Rigidbody& rb, const Transform& t, const Suspension& s, float cornerMass,
-                     float extra) const {
+float RayWheel::load(const Rigidbody& rb, const BodyFrame& f, const Suspension& s, float cornerMass,
+                     float extra) {
   if (!grounded) return 0;
-  const Vec3 up = t.up();
-  const float closing = -dot(rb.pointVelocity(centre(t, s)), up);  // > 0 while compressing
+  contact_ = centre(f, s);
+  contactVelocity_ = rb.pointVelocity(contact_);
+  const float closing = -dot(contactVelocity_, f.up);  // > 0 while compressing
   return std::max(0.0f,
                   s.stiffness(cornerMass) * compression + s.damper(cornerMass) * closing + extra);
 }
 
-void RayWheel::push(Rigidbody& rb, const Transform& t, const Suspension& s, Vec3 heading,
-                    float load, float drive, float brake, float grip, float cornerMass, float dt,
-                    float lateralResponse) {
+void RayWheel::push(Rigidbody& rb, const BodyFrame& f, Vec3 heading, float load, float drive,
+                    float brake, float grip, float cornerMass, float dt, float lateralResponse) {
   if (!grounded) {
     rollSpeed *= 0.99f;  // a free wheel coasts down slowly
     return;
   }
-  const Vec3 up = t.up();
-  const Vec3 at = centre(t, s);
-  const Vec3 pv = rb.pointVelocity(at);
-  const Vec3 side = cross(up, heading);
-  const float vLong = dot(pv, heading);
-  const float vLat = dot(pv, side);
+  const Vec3 side = cross(f.up, heading);
+  const float vLong = dot(contactVelocity_, heading);
+  const float vLat = dot(contactVelocity_, side);
   rollSpeed = vLong;
   const float stop = std::fabs(vLong) * cornerMass / dt;  // what stops it within this step
   float longitudinal = drive - std::copysign(std::min(brake, stop), vLong);
@@ -67,8 +65,9 @@ void RayWheel::push(Rigidbody& rb, const Transform& t, const Suspension& s, Vec3
     longitudinal *= maxForce / total;
     lateral *= maxForce / total;
   }
-  rb.addForceAtPosition(up * load, t.transformPoint(mount));
-  rb.addForceAtPosition(heading * longitudinal + side * lateral, at);
+  // The spring pushes along the suspension's line through the wheel's centre, so both forces
+  // go on at the centre in one.
+  rb.addForceAtPosition(f.up * load + heading * longitudinal + side * lateral, contact_);
 }
 
 }  // namespace lr

@@ -3,13 +3,27 @@
 // the weight on a spring and damper, and grips the ground within the friction its load allows.
 // Road vehicles stand on four, the plane's landing gear on three.
 
+#include <array>
+#include <optional>
+
 #include "platform/engine/math.h"
+#include "platform/physics/physics.h"
 
 namespace lr {
 
-class PhysicsSystem;
 class Rigidbody;
 class Transform;
+
+// A body's pose and axes, taken once per step: the wheels of one vehicle share it.
+struct BodyFrame {
+  Vec3 origin;
+  Quat rotation;
+  Vec3 scale{1, 1, 1};
+  Vec3 right, up, forward;
+
+  explicit BodyFrame(const Transform& t);
+  Vec3 point(Vec3 local) const { return origin + rotation * lr::scale(scale, local); }
+};
 
 struct Suspension {
   float length = 0.35f;    // travel from full droop to the bump stop
@@ -29,21 +43,41 @@ class RayWheel {
   float compression = 0;  // metres into the travel
   float rollSpeed = 0;    // ground speed along the wheel, m/s
 
-  // Casts down from the mount (the body's own colliders are not seen).
-  void probe(const PhysicsSystem* physics, const Rigidbody& rb, const Transform& t,
-             const Suspension& s);
+  // The ray that probes the ground: down from the mount, SuspensionLength + radius long.
+  Ray ray(const BodyFrame& f) const { return {f.point(mount), -f.up}; }
+  static float reach(const Suspension& s) { return s.length + s.radius; }
+  // Takes in what the probe found (nothing: the wheel hangs in the air).
+  void land(const std::optional<RaycastHit>& hit, const Suspension& s);
+  // Probes every wheel with one query (the body's own colliders are not seen).
+  template <size_t N>
+  static void probeAll(const PhysicsSystem* physics, const Rigidbody& rb, const BodyFrame& f,
+                       const Suspension& s, std::array<RayWheel*, N> wheels);
   // The wheel's centre in the world.
-  Vec3 centre(const Transform& t, const Suspension& s) const;
-  // The spring's push along the body's up (0 in the air), plus `extra` (anti-roll).
-  float load(const Rigidbody& rb, const Transform& t, const Suspension& s, float cornerMass,
-             float extra = 0) const;
+  Vec3 centre(const BodyFrame& f, const Suspension& s) const;
+  // The spring's push along the body's up (0 in the air), plus `extra` (anti-roll). It also
+  // takes the contact's point and velocity for this step's push, which must follow it.
+  float load(const Rigidbody& rb, const BodyFrame& f, const Suspension& s, float cornerMass,
+             float extra = 0);
   // Pushes the body: the load along up, and the tyre's force along `heading` (the wheel's
   // forward, steered) and across it. `drive` is a signed force along the heading; `brake` a
   // force that opposes rolling, never more than stops it; sideways slip is taken out by the
   // share `lateralResponse` each step. Both are held within grip × load.
-  void push(Rigidbody& rb, const Transform& t, const Suspension& s, Vec3 heading, float load,
-            float drive, float brake, float grip, float cornerMass, float dt,
-            float lateralResponse);
+  void push(Rigidbody& rb, const BodyFrame& f, Vec3 heading, float load, float drive, float brake,
+            float grip, float cornerMass, float dt, float lateralResponse);
+
+ private:
+  Vec3 contact_;          // the wheel's centre, this step
+  Vec3 contactVelocity_;  // the body's velocity there
 };
+
+template <size_t N>
+void RayWheel::probeAll(const PhysicsSystem* physics, const Rigidbody& rb, const BodyFrame& f,
+                        const Suspension& s, std::array<RayWheel*, N> wheels) {
+  std::array<Ray, N> rays;
+  std::array<std::optional<RaycastHit>, N> hits;
+  for (size_t i = 0; i < N; ++i) rays[i] = wheels[i]->ray(f);
+  if (physics) physics->raycastMany(rays, reach(s), hits, kDefaultRaycastLayers, &rb);
+  for (size_t i = 0; i < N; ++i) wheels[i]->land(hits[i], s);
+}
 
 }  // namespace lr

@@ -105,21 +105,20 @@ void VehicleController::fixedUpdate() {
 
   const PhysicsSystem* physics = PhysicsSystem::of(world());
   const Suspension s = suspension();
+  const BodyFrame frame(transform());
+  RayWheel::probeAll<4>(physics, *rb, frame, s,
+                        {&wheels_[0], &wheels_[1], &wheels_[2], &wheels_[3]});
   grounded_ = 0;
-  for (Wheel& w : wheels_) {
-    w.probe(physics, *rb, transform(), s);
-    grounded_ += w.grounded;
-  }
-  push(*rb, dt);
+  for (const Wheel& w : wheels_) grounded_ += w.grounded;
+  push(*rb, frame, dt);
   rightItself(*rb, dt);
 }
 
-void VehicleController::push(Rigidbody& rb, float dt) {
+void VehicleController::push(Rigidbody& rb, const BodyFrame& t, float dt) {
   const VehicleControls c = Controls.clamped();
-  const Transform& t = transform();
   const Suspension s = suspension();
-  const Vec3 up = t.up();
-  const Vec3 fwd = t.forward();
+  const Vec3 up = t.up;
+  const Vec3 fwd = t.forward;
   const Vec3 v = rb.velocity();
   const float cornerMass = rb.mass / 4;
   const float k = s.stiffness(cornerMass);
@@ -157,8 +156,8 @@ void VehicleController::push(Rigidbody& rb, float dt) {
     // With no pedal at a crawl, the brakes hold the car instead of letting it creep.
     if (driveInput == 0 && std::fabs(w.rollSpeed) < kStandstill) brake = 1e9f;
     const float drive = driven(w) && !locked ? driveForce : 0;
-    w.push(rb, t, s, heading, load, drive, brake, Grip * (locked ? HandbrakeGrip : 1.0f),
-           cornerMass, dt, kLateralResponse);
+    w.push(rb, t, heading, load, drive, brake, Grip * (locked ? HandbrakeGrip : 1.0f), cornerMass,
+           dt, kLateralResponse);
   }
 
   const float speed2 = v.sqrLength();
@@ -185,12 +184,13 @@ void VehicleController::rightItself(Rigidbody& rb, float dt) {
 void VehicleController::update() {
   const float dt = world().time().deltaTime;
   const Transform& t = transform();
+  const BodyFrame frame(t);
   for (size_t i = 0; i < 4 && i < WheelModels.size(); ++i) {
     GameObject* model = WheelModels[i].get();
     if (!model) continue;
     Wheel& w = wheels_[i];
     w.spin = std::fmod(w.spin + w.rollSpeed / std::max(WheelRadius, 0.05f) * dt / kDeg, 360.0f);
-    model->transform().setPosition(w.centre(t, suspension()));
+    model->transform().setPosition(w.centre(frame, suspension()));
     const float yaw = w.front ? steerAngle_ : 0;
     model->transform().setRotation(t.rotation() * Quat::euler(0, yaw, 0) *
                                    Quat::euler(w.spin, 0, 0));

@@ -25,6 +25,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "platform/engine/math.h"
 #include "platform/engine/world.h"
@@ -43,6 +44,8 @@ constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
 constexpr uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);
 // Longest ray actually cast; an unlimited ray is cut to this length.
 constexpr float kMaxRayDistance = 100000.0f;
+// Rays up to this long take a faster path (same results).
+constexpr float kShortRay = 50.0f;
 
 struct RaycastHit {
   Collider* collider = nullptr;
@@ -82,6 +85,13 @@ class PhysicsSystem : public System {
                                     uint32_t layerMask = kDefaultRaycastLayers,
                                     bool includeTriggers = false,
                                     const Rigidbody* ignore = nullptr) const;
+  // Several solid-only rays at once (a vehicle's wheels, its forward sensors): the same hits
+  // as one raycast each, for the cost of one broadphase query when they lie close together.
+  // out[i] answers rays[i]; an invalid ray anywhere makes them go one by one (and be logged).
+  void raycastMany(std::span<const Ray> rays, float maxDistance,
+                   std::span<std::optional<RaycastHit>> out,
+                   uint32_t layerMask = kDefaultRaycastLayers,
+                   const Rigidbody* ignore = nullptr) const;
   // A sphere of `radius` swept from origin along direction: the first solid collider it
   // touches (triggers are skipped), with `distance` the distance the centre travelled and
   // `point` the touching point. A sphere that starts inside a collider reports it at 0.

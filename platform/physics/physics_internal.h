@@ -156,6 +156,7 @@ struct PhysicsImpl {
   ContactList contacts;                                              // solid pairs in contact now
   std::vector<PhysicsEvent> events;
   std::vector<std::unique_ptr<btCollisionShape>> retired;  // freed once bodies are rebuilt
+  std::vector<btBroadphaseProxy*> rayCandidates;           // reused by short ray casts
 
   // ---- membership ----
   void addCollider(Collider& c);
@@ -193,6 +194,10 @@ struct PhysicsImpl {
   void dispatch();
   void exitAllOf(ColliderEntry& ce);
 
+  // Short rays: the broadphase's candidates within a box, then each ray against them.
+  void collectRayCandidates(const btVector3& lo, const btVector3& hi);
+  void testRayCandidates(const btVector3& from, const btVector3& to,
+                         btCollisionWorld::RayResultCallback& cb) const;
   ColliderEntry* resolve(const btCollisionObject* obj, int childIndex) const;
   EventSide sideOf(const ColliderEntry& ce) const;
   Vec3 velocityOf(const ColliderEntry& ce) const;

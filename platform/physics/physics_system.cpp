@@ -1168,15 +1168,73 @@ struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
 
 }  // namespace
 
+namespace detail {
+
+namespace {
+struct BoxCandidates : btBroadphaseAabbCallback {
+  std::vector<btBroadphaseProxy*>* found = nullptr;
+  bool process(const btBroadphaseProxy* proxy) override {
+    found->push_back(const_cast<btBroadphaseProxy*>(proxy));
+    return true;
+  }
+};
+}  // namespace
+
+void PhysicsImpl::collectRayCandidates(const btVector3& lo, const btVector3& hi) {
+  rayCandidates.clear();
+  BoxCandidates collect;
+  collect.found = &rayCandidates;
+  broadphase.aabbTest(lo, hi, collect);
+}
+
+void PhysicsImpl::testRayCandidates(const btVector3& from, const btVector3& to,
+                                    btCollisionWorld::RayResultCallback& cb) const {
+  // Each candidate as Bullet's own ray test takes it: the callback's filter, the bounds, then
+  // the shape.
+  const btTransform fromPose(btQuaternion::getIdentity(), from);
+  const btTransform toPose(btQuaternion::getIdentity(), to);
+  for (btBroadphaseProxy* proxy : rayCandidates) {
+    if (cb.m_closestHitFraction == 0) break;
+    if (!cb.needsCollision(proxy)) continue;
+    auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    btScalar fraction = cb.m_closestHitFraction;
+    btVector3 normal;
+    if (!btRayAabb(from, to, proxy->m_aabbMin, proxy->m_aabbMax, fraction, normal)) continue;
+    btCollisionWorld::rayTestSingle(fromPose, toPose, obj, obj->getCollisionShape(),
+                                    obj->getWorldTransform(), cb);
+  }
+}
+
+}  // namespace detail
+
+namespace {
+
+bool validRay(Vec3 origin, Vec3 direction, float maxDistance) {
+  if (origin.isFinite() && direction.isFinite() && direction.sqrLength() >= 1e-12f &&
+      !std::isnan(maxDistance))
+    return true;
+  Log::error("Physics: ray cast from " + detail::text(origin) + " along " +
+             detail::text(direction) + " refused: not a finite ray");
+  return false;
+}
+
+std::optional<RaycastHit> hitOf(const ClosestRay& cb, Vec3 origin, Vec3 dir, float length) {
+  if (!cb.hit) return std::nullopt;
+  RaycastHit hit;
+  hit.collider = cb.hit->collider;
+  hit.rigidbody = cb.hit->owner ? cb.hit->owner->rb : nullptr;
+  hit.distance = cb.m_closestHitFraction * length;
+  hit.point = origin + dir * hit.distance;
+  hit.normal = detail::fromBt(cb.normal.fuzzyZero() ? cb.normal : cb.normal.normalized());
+  return hit;
+}
+
+}  // namespace
+
 std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                                  uint32_t layerMask, bool includeTriggers,
                                                  const Rigidbody* ignore) const {
-  if (!origin.isFinite() || !direction.isFinite() || direction.sqrLength() < 1e-12f ||
-      std::isnan(maxDistance)) {
-    Log::error("Physics: ray cast from " + detail::text(origin) + " along " +
-               detail::text(direction) + " refused: not a finite ray");
-    return std::nullopt;
-  }
+  if (!validRay(origin, direction, maxDistance)) return std::nullopt;
   if (maxDistance < 0) return std::nullopt;
   const Vec3 dir = direction.normalized();
   const float length = std::min(maxDistance, kMaxRayDistance);
@@ -1189,15 +1247,58 @@ std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, fl
   cb.filter = {layerMask, includeTriggers, ignore};
   cb.from = from;
   cb.to = to;
-  impl_->dynamics.rayTest(from, to, cb);
-  if (!cb.hit) return std::nullopt;
-  RaycastHit hit;
-  hit.collider = cb.hit->collider;
-  hit.rigidbody = cb.hit->owner ? cb.hit->owner->rb : nullptr;
-  hit.distance = cb.m_closestHitFraction * length;
-  hit.point = origin + dir * hit.distance;
-  hit.normal = detail::fromBt(cb.normal.fuzzyZero() ? cb.normal : cb.normal.normalized());
-  return hit;
+  if (length <= kShortRay) {
+    // A short ray: candidates from the broadphase's bounds test rather than its ray walk,
+    // which costs as much for a wheel's probe as for a long sight line.
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    impl_->collectRayCandidates(lo, hi);
+    impl_->testRayCandidates(from, to, cb);
+  } else {
+    impl_->dynamics.rayTest(from, to, cb);
+  }
+  return hitOf(cb, origin, dir, length);
+}
+
+void PhysicsSystem::raycastMany(std::span<const Ray> rays, float maxDistance,
+                                std::span<std::optional<RaycastHit>> out, uint32_t layerMask,
+                                const Rigidbody* ignore) const {
+  const size_t n = std::min(rays.size(), out.size());
+  for (size_t i = 0; i < n; ++i) out[i].reset();
+  if (n == 0 || std::isnan(maxDistance) || maxDistance < 0) return;
+  const float length = std::min(maxDistance, kMaxRayDistance);
+  // One bounds query for the lot, when they lie close together; else one by one.
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+  bool valid = true;
+  for (size_t i = 0; i < n; ++i) {
+    valid = valid && rays[i].origin.isFinite() && rays[i].direction.isFinite() &&
+            rays[i].direction.sqrLength() >= 1e-12f;
+    if (!valid) break;
+    const btVector3 a = detail::toBt(rays[i].origin);
+    const btVector3 b = detail::toBt(rays[i].origin + rays[i].direction.normalized() * length);
+    lo.setMin(a);
+    lo.setMin(b);
+    hi.setMax(a);
+    hi.setMax(b);
+  }
+  if (!valid || (hi - lo).length() > 2 * kShortRay) {
+    for (size_t i = 0; i < n; ++i)
+      out[i] = raycast(rays[i].origin, rays[i].direction, maxDistance, layerMask, false, ignore);
+    return;
+  }
+  if (impl_->fresh) impl_->syncColliders();
+  impl_->collectRayCandidates(lo, hi);
+  for (size_t i = 0; i < n; ++i) {
+    const Vec3 dir = rays[i].direction.normalized();
+    ClosestRay cb;
+    cb.impl = impl_.get();
+    cb.filter = {layerMask, false, ignore};
+    cb.from = detail::toBt(rays[i].origin);
+    cb.to = detail::toBt(rays[i].origin + dir * length);
+    impl_->testRayCandidates(cb.from, cb.to, cb);
+    out[i] = hitOf(cb, rays[i].origin, dir, length);
+  }
 }
 
 std::optional<RaycastHit> PhysicsSystem::sphereCast(Vec3 origin, float radius, Vec3 direction,

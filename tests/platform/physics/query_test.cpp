@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "physics_fixture.h"
 #include "platform/engine/log.h"
@@ -43,6 +46,45 @@ TEST_F(QueryTest, RayAndSweepIgnoreTheGivenBody) {
   auto sweep = physics.sphereCast({0, 3, 0}, 0.25f, {0, -1, 0}, 10, kDefaultRaycastLayers, &rb);
   ASSERT_TRUE(sweep.has_value());
   EXPECT_EQ(sweep->gameObject().name(), "Ground");
+}
+
+// A batch of rays answers each ray as raycast would: close together (one broadphase query)
+// and spread far apart (one by one), with hits, misses and the ignored body.
+TEST_F(QueryTest, ManyRaysAtOnceGiveTheHitsOfOneAtATime) {
+  box("Ground", {0, -0.5f, 0}, {400, 1, 400});
+  box("Post", {1, 1, 0}, {0.5f, 2, 0.5f});
+  GameObject& ball = world.createObject("Ball");
+  ball.transform().setPosition({-1, 0.5f, 0});
+  ball.addComponent<SphereCollider>().radius = 0.5f;
+  GameObject& car = box("Car", {0, 2, 0}, {4, 1, 4});
+  Rigidbody& rb = car.addComponent<Rigidbody>();
+  rb.useGravity = false;
+  steps(1);
+  for (float spread : {1.0f, 120.0f}) {
+    const std::vector<Ray> rays{{{1 * spread, 3, 0}, {0, -1, 0}},     {{-1, 3, 0}, {0, -1, 0}},
+                                {{0.3f, 3, 1.5f}, {0, -1, 0}},        {{0, 3, 0}, {1, 0, 0}},
+                                {{-1.2f * spread, 3, 1}, {0, -1, 0}}, {{0, 0.2f, -3}, {0, 0, 1}}};
+    std::vector<std::optional<RaycastHit>> many(rays.size());
+    physics.raycastMany(rays, 5, many, kDefaultRaycastLayers, &rb);
+    for (size_t i = 0; i < rays.size(); ++i) {
+      SCOPED_TRACE(std::to_string(spread) + " ray " + std::to_string(i));
+      auto one =
+          physics.raycast(rays[i].origin, rays[i].direction, 5, kDefaultRaycastLayers, false, &rb);
+      ASSERT_EQ(many[i].has_value(), one.has_value());
+      if (!one) continue;
+      EXPECT_EQ(many[i]->collider, one->collider);
+      EXPECT_NEAR(many[i]->distance, one->distance, 1e-5f);
+      EXPECT_NEAR(many[i]->normal.y, one->normal.y, 1e-5f);
+    }
+    // What the first and second rays see, by name: the post, then the ball.
+    ASSERT_TRUE(many[1].has_value());
+    EXPECT_EQ(many[1]->gameObject().name(), "Ball");
+    if (spread == 1.0f) {
+      ASSERT_TRUE(many[0].has_value());
+      EXPECT_EQ(many[0]->gameObject().name(), "Post");
+    }
+    EXPECT_FALSE(many[3].has_value());  // only the ignored car lies that way
+  }
 }
 
 TEST_F(QueryTest, SphereCastStopsWhereTheSphereTouches) {
