@@ -98,4 +98,43 @@ void MobileControls::describe(TypeBuilder<MobileControls>& t) {
   t.method("SetControlType", &MobileControls::SetControlType);
 }
 
+// ---- PlayerSwitch ---------------------------------------------------------------------------
+
+void PlayerSwitch::start() { Select(current_); }
+
+void PlayerSwitch::update() {
+  if (SwitchKey != Key::Unknown && Input::current().getKeyDown(SwitchKey)) Next();
+}
+
+void PlayerSwitch::Next() {
+  if (!Players.empty()) Select((current_ + 1) % static_cast<int>(Players.size()));
+}
+
+void PlayerSwitch::Select(int index) {
+  if (index < 0 || index >= static_cast<int>(Players.size())) return;
+  current_ = index;
+  for (size_t i = 0; i < Players.size(); ++i) {
+    const bool chosen = static_cast<int>(i) == index;
+    if (GameObject* p = Players[i].get()) {
+      if (auto* controls = p->getComponent<PlayerControls>()) controls->setEnabled(chosen);
+      if (Vehicle* v = p->getComponent<Vehicle>(); v && !chosen) {
+        v->Controls.Throttle = v->Controls.Brake = v->Controls.Steer = 0;
+        v->Controls.Pitch = v->Controls.Roll = v->Controls.Yaw = 0;
+        v->Controls.ShipThrottle = v->Controls.ShipSteer = 0;
+        v->Controls.Handbrake = true;
+      }
+    }
+    if (i < Cameras.size())
+      if (GameObject* c = Cameras[i].get()) c->setActive(chosen);
+  }
+}
+
+void PlayerSwitch::describe(TypeBuilder<PlayerSwitch>& t) {
+  t.field("Players", &PlayerSwitch::Players);
+  t.field("Cameras", &PlayerSwitch::Cameras);
+  t.field("SwitchKey", &PlayerSwitch::SwitchKey);
+  t.method("Select", &PlayerSwitch::Select);
+  t.method("Next", &PlayerSwitch::Next);
+}
+
 }  // namespace lr

@@ -9,8 +9,11 @@
 // shows the group of controls of the chosen type and hides the others. The game switches it
 // with SetControlType; the choice lasts as long as the component.
 
+#include <vector>
+
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
+#include "platform/input/input.h"
 
 namespace lr {
 
@@ -57,6 +60,30 @@ class MobileControls : public Component {
 
  private:
   void apply();
+};
+
+// Hands the player's controls from one vehicle to the next (SwitchKey, or Select): only the
+// chosen one's PlayerControls are on, and its camera (Cameras[i]) is the one shown. A vehicle
+// left behind lets go of its controls and stands on its handbrake.
+class PlayerSwitch : public Component {
+  LR_COMPONENT(PlayerSwitch)
+
+ public:
+  std::vector<Ref<GameObject>> Players;
+  std::vector<Ref<GameObject>> Cameras;
+  Key SwitchKey = Key::Tab;
+
+  int current() const { return current_; }
+  void Select(int index);
+  void Next();
+
+  void start() override;
+  void update() override;
+
+  static void describe(TypeBuilder<PlayerSwitch>& t);
+
+ private:
+  int current_ = 0;
 };
 
 }  // namespace lr

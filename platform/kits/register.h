@@ -18,6 +18,7 @@ inline void registerKitComponents(ComponentRegistry& registry) {
   registry.add<AIDriver>();
   registry.add<PlayerControls>();
   registry.add<MobileControls>();
+  registry.add<PlayerSwitch>();
   registry.add<AutoFollowRig>();
   registry.add<VehicleCamera>();
   registry.add<Joystick>();

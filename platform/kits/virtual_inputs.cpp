@@ -77,7 +77,7 @@ void VirtualInput::showPressed(bool pressed) {
 void VirtualInput::describe(TypeBuilder<VirtualInput>& t) {
   t.field("HorizontalAxis", &VirtualInput::HorizontalAxis);
   t.field("VerticalAxis", &VirtualInput::VerticalAxis);
-  t.state("Value", &VirtualInput::value_);
+  t.state("Output", &VirtualInput::value_);
 }
 
 // ---- Joystick -------------------------------------------------------------------------------
