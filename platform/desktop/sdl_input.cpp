@@ -175,6 +175,7 @@ void SdlInput::handle(const SDL_Event& e, PointerRouter& router, Input& input, V
 }
 
 void SdlInput::pollGamepad(Input& input) {
+  tilt_.poll(controller_, input);
   if (!controller_) return;
   GamepadState s;
   s.connected = true;

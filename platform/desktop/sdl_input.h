@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "platform/desktop/motion_tilt.h"
 #include "platform/engine/math.h"
 #include "platform/input/input.h"
 
@@ -49,6 +50,7 @@ class SdlInput {
   std::vector<Finger> fingers_;
   SDL_GameController* controller_ = nullptr;
   SDL_JoystickID controllerId_ = -1;
+  MotionTilt tilt_;
 };
 
 }  // namespace lr::desktop
