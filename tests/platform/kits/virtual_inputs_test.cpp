@@ -15,6 +15,7 @@
 #include "platform/kits/player_controls.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/pointer_router.h"
 
 namespace lr::test {
 namespace {
@@ -293,6 +294,31 @@ TEST_F(VirtualInputTest, AControlKeepsThePointerItTook) {
   steps(2);
   EXPECT_EQ(vehicle->Controls.Throttle, 1);
   EXPECT_EQ(vehicle->Controls.Steer, -1);
+}
+
+// Through the world's pointer router, as the mouse and fingers reach them: a thumb on the
+// joystick and a finger on the gas at once, each control keeping its own pointer.
+TEST_F(VirtualInputTest, ThePointerRouterHandsPressesToTheControls) {
+  panel->SetControlType(0);
+  steps(1);
+  PointerRouter& router = PointerRouter::get(world);
+  const Vec2 c = centreOf(*joystick);
+  EXPECT_EQ(router.press(at(c + Vec2{10, 0}, 1)), PointerOwner::Target);
+  router.move(at(c + Vec2{-100, 0}, 1));
+  steps(2);
+  EXPECT_NEAR(vehicle->Controls.Steer, -1, 1e-4f);
+  router.release(at(c, 1));
+  steps(2);
+  EXPECT_EQ(vehicle->Controls.Steer, 0);
+  panel->SetControlType(3);
+  steps(1);
+  EXPECT_EQ(router.press(at(centreOf(*gas), 2)), PointerOwner::Target);
+  EXPECT_EQ(router.press(at(centreOf(*right), 3)), PointerOwner::Target);
+  steps(2);
+  EXPECT_EQ(vehicle->Controls.Throttle, 1);
+  EXPECT_EQ(vehicle->Controls.Steer, 1);
+  // Pressing where the hidden joystick was reaches no control.
+  EXPECT_NE(router.press(at(c, 4)), PointerOwner::Target);
 }
 
 // Without a motion sensor the arrow keys tilt it like a phone: in over a fraction of a second,
