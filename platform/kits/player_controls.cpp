@@ -29,12 +29,13 @@ void PlayerControls::update() {
   const float vert = in.getAxis("Vertical");
   VehicleControls& c = v->Controls;
   c.Steer = h;
-  c.Throttle = std::max(vert, 0.0f);
-  c.Brake = std::max(-vert, 0.0f);
+  // (0.0f first: a released stick reads 0, not -0, in dumps.)
+  c.Throttle = std::max(0.0f, vert);
+  c.Brake = std::max(0.0f, -vert);
   c.Handbrake =
       in.getKey(Key::Space) || (in.gamepad().connected && (in.gamepad().buttons & kSouthButton));
   // The plane: stick back (down, S) raises the nose.
-  c.Pitch = -vert;
+  c.Pitch = 0.0f - vert;
   c.Roll = h;
   c.Yaw = (in.getKey(Key::E) ? 1.0f : 0.0f) - (in.getKey(Key::Q) ? 1.0f : 0.0f);
   const float lever =
