@@ -19,7 +19,7 @@
 
 #include "platform/kits/ray_wheel.h"
 #include "platform/kits/vehicle.h"
-#include "platform/scene/binding.h"
+#include "platform/engine/binding.h"
 
 namespace lr {
 
