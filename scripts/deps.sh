@@ -9,8 +9,8 @@ packages=(
   cmake ninja-build g++ pkg-config clang-format git
   # window, input, gamepad; OpenGL 3.3 core through GLVND and EGL
   libsdl2-dev libgl-dev libopengl-dev libegl-dev libgl1-mesa-dri
-  # UI drawing, images
-  libimgui-dev libstb-dev
+  # UI drawing, the interface's typeface, images
+  libimgui-dev fonts-dejavu-core libstb-dev
   # physics, audio
   libbullet-dev libopenal-dev
   # HTTP client, SHA-256, JSON (general; fast reading of scene files), XML, loopback HTTP

@@ -13,6 +13,7 @@
 #include "platform/desktop/focus_pause.h"
 #include "platform/desktop/frame_pacer.h"
 #include "platform/desktop/gl.h"
+#include "platform/desktop/interface_font.h"
 #include "platform/desktop/openal_backend.h"
 #include "platform/desktop/scene_renderer.h"
 #include "platform/desktop/screenshot.h"
@@ -56,7 +57,8 @@ struct Desktop::Impl {
   std::unique_ptr<UiPainter> painter;
   std::unique_ptr<OpenALBackend> audio;
   ImGuiContext* imgui = nullptr;
-  ImFont* font = nullptr;
+  InterfaceFont font;
+  int64_t framesDrawn = 0;
   bool imguiBackend = false;
   bool sdlStarted = false;
 
@@ -86,15 +88,21 @@ struct Desktop::Impl {
     renderer->render(world, w, h);
     // The interface is laid out and drawn in drawable pixels throughout.
     ImGuiIO& io = ImGui::GetIO();
+    // Before the first frame the interface renderer has no font texture yet and makes it.
+    if (font.fit(*io.Fonts, static_cast<float>(h)) && framesDrawn > 0) {
+      ImGui_ImplOpenGL3_DestroyFontsTexture();
+      ImGui_ImplOpenGL3_CreateFontsTexture();
+    }
     io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
     io.DisplayFramebufferScale = ImVec2(1, 1);
     io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
-    painter->paint(world, *ImGui::GetBackgroundDrawList(), font, screen(),
+    painter->paint(world, *ImGui::GetBackgroundDrawList(), font.font(), screen(),
                    PointerRouter::find(world));
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    ++framesDrawn;
   }
 };
 
@@ -138,10 +146,8 @@ std::unique_ptr<Desktop> Desktop::open(const DesktopOptions& options, std::strin
   impl->imgui = ImGui::CreateContext();
   ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini in the working folder
   ImGui::GetIO().LogFilename = nullptr;
-  // The built-in font, rasterised large: labels are scaled from it.
-  ImFontConfig fontConfig;
-  fontConfig.SizePixels = 32;
-  impl->font = ImGui::GetIO().Fonts->AddFontDefault(&fontConfig);
+  // Rasterised before the interface renderer makes its font texture from the atlas.
+  impl->font.fit(*ImGui::GetIO().Fonts, static_cast<float>(impl->window->pixelHeight()));
   if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
     *why = "the interface renderer cannot start on " + impl->window->glVersion();
     return nullptr;
