@@ -50,7 +50,7 @@ out vec2 vNdc;
 void main() {
   vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
   vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: passes only where nothing was drawn
 }
 )";
 
@@ -138,6 +138,30 @@ bool SceneRenderer::init(std::string* error) {
   return true;
 }
 
+void SceneRenderer::drawSky(const Quat& camRot, float fov, float aspect,
+                            const SkyMaterial& material) {
+  float rot[9];
+  mat3Of(Mat4::rotation(camRot), rot);
+  const float tanHalf = std::tan(fov * 0.5f * kDeg2Rad);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glUseProgram(skyProgram_);
+  glUniformMatrix3fv(skyUniforms_.camRot, 1, GL_FALSE, rot);
+  glUniform2f(skyUniforms_.tanHalf, tanHalf * aspect, tanHalf);
+  const Vec3 top = rgb(material.TopColor), hor = rgb(material.HorizonColor),
+             bot = rgb(material.BottomColor);
+  glUniform3f(skyUniforms_.top, top.x, top.y, top.z);
+  glUniform3f(skyUniforms_.horizon, hor.x, hor.y, hor.z);
+  glUniform3f(skyUniforms_.bottom, bot.x, bot.y, bot.z);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+  glUseProgram(meshProgram_);
+}
+
 void SceneRenderer::render(const World& world, int width, int height) {
   stats_ = {};
   glViewport(0, 0, width, height);
@@ -175,27 +199,13 @@ void SceneRenderer::render(const World& world, int width, int height) {
     const float farClip = std::max(cam->FarClip, nearClip * 1.001f);
     const float fov = std::clamp(cam->FieldOfView, 1.0f, 179.0f);
 
-    if (first) {
-      if (cam->Clear == CameraClear::SolidColor) {
-        glClearColor(cam->Background.r, cam->Background.g, cam->Background.b, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-      } else {
-        float rot[9];
-        mat3Of(Mat4::rotation(camRot), rot);
-        const float tanHalf = std::tan(fov * 0.5f * kDeg2Rad);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glUseProgram(skyProgram_);
-        glUniformMatrix3fv(skyUniforms_.camRot, 1, GL_FALSE, rot);
-        glUniform2f(skyUniforms_.tanHalf, tanHalf * aspect, tanHalf);
-        const Vec3 top = rgb(skyMaterial.TopColor), hor = rgb(skyMaterial.HorizonColor),
-                   bot = rgb(skyMaterial.BottomColor);
-        glUniform3f(skyUniforms_.top, top.x, top.y, top.z);
-        glUniform3f(skyUniforms_.horizon, hor.x, hor.y, hor.z);
-        glUniform3f(skyUniforms_.bottom, bot.x, bot.y, bot.z);
-        glBindVertexArray(emptyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-      }
+    // The sky is drawn after the opaque geometry, only where the depth is still at the far
+    // plane: the software rasteriser's cost is per shaded pixel, and the ground often covers
+    // most of the screen.
+    const bool skyAfterOpaque = first && cam->Clear != CameraClear::SolidColor;
+    if (first && !skyAfterOpaque) {
+      glClearColor(cam->Background.r, cam->Background.g, cam->Background.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
     }
     glClear(GL_DEPTH_BUFFER_BIT);
     first = false;
@@ -244,6 +254,7 @@ void SceneRenderer::render(const World& world, int width, int height) {
     glDisable(GL_BLEND);
     for (const Item& item : opaque) draw(item);
     stats_.opaque += static_cast<int>(opaque.size());
+    if (skyAfterOpaque) drawSky(camRot, fov, aspect, skyMaterial);
 
     // See-through surfaces: blended over what is behind them, and not hiding each other.
     glEnable(GL_BLEND);

@@ -1,7 +1,8 @@
 #pragma once
-// Draws the 3D part of the world with OpenGL 3.3: for each camera (in depth order) the sky
-// gradient or its solid colour, then every mesh renderer's primitive in its colour, lit by the
-// first directional light and the sky's ambient colour. Translucent colours (alpha < 1, such
+// Draws the 3D part of the world with OpenGL 3.3: for each camera (in depth order) every mesh
+// renderer's primitive in its colour, lit by the first directional light and the sky's ambient
+// colour, over the camera's solid colour or under the sky gradient (drawn after the opaque
+// geometry, only into pixels nothing covers). Translucent colours (alpha < 1, such
 // as a water surface: a plane with a see-through colour) are drawn last, far to near, blended.
 // Cameras after the first draw over it and clear only depth.
 
@@ -11,7 +12,9 @@
 
 namespace lr {
 class World;
-}
+struct Quat;
+struct SkyMaterial;
+}  // namespace lr
 
 namespace lr::desktop {
 
@@ -35,6 +38,8 @@ class SceneRenderer {
   const Stats& lastFrame() const { return stats_; }
 
  private:
+  void drawSky(const Quat& camRot, float fov, float aspect, const SkyMaterial& material);
+
   struct Mesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
