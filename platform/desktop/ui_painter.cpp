@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,69 @@ ImVec2 alignText(TextAnchor anchor, const ImVec2& size, const ScreenRect& r, flo
   return {x, y};
 }
 
+// Window-pixel boxes (y down) for the cover test.
+struct Box {
+  float x0, y0, x1, y1;
+  bool inside(const Box& o) const { return x0 >= o.x0 && y0 >= o.y0 && x1 <= o.x1 && y1 <= o.y1; }
+  bool outside(const Box& o) const { return x1 <= o.x0 || y1 <= o.y0 || x0 >= o.x1 || y0 >= o.y1; }
+};
+
+Box boxOf(const ScreenRect& r, float screenH) {
+  return {r.x, screenH - (r.y + r.height), r.x + r.width, screenH - r.y};
+}
+
 }  // namespace
+
+// A text's lines placed in its rectangle, in window pixels (y down).
+struct TextLayout {
+  float size = 0, wrap = 0;
+  std::vector<std::string> lines;
+  std::vector<ImVec2> at;
+  ImVec2 min{0, 0}, max{0, 0};  // the block's extent, which may overflow the rectangle
+};
+
+TextLayout layoutText(const Text& text, const ScreenRect& r, ImFont& font, float scale,
+                      float screenH) {
+  TextLayout t;
+  t.size = std::max(1.0f, static_cast<float>(text.FontSize) * scale);
+  // Line by line, so that each line follows the alignment.
+  size_t start = 0;
+  const std::string& s = text.text();
+  for (size_t nl; (nl = s.find('\n', start)) != std::string::npos; start = nl + 1)
+    t.lines.push_back(s.substr(start, nl - start));
+  t.lines.push_back(s.substr(start));
+  t.wrap = std::max(r.width, t.size);
+  std::vector<ImVec2> sizes;
+  ImVec2 block{0, 0};
+  for (const std::string& line : t.lines) {
+    ImVec2 ls = font.CalcTextSizeA(t.size, FLT_MAX, t.wrap, line.c_str());
+    ls.y = std::max(ls.y, t.size);
+    sizes.push_back(ls);
+    block.x = std::max(block.x, ls.x);
+    block.y += ls.y;
+  }
+  const ImVec2 origin = alignText(text.Alignment, block, r, screenH);
+  const int column = static_cast<int>(text.Alignment) % 3;
+  float y = origin.y;
+  for (size_t i = 0; i < t.lines.size(); ++i) {
+    t.at.push_back({origin.x + (block.x - sizes[i].x) * 0.5f * static_cast<float>(column), y});
+    y += sizes[i].y;
+  }
+  t.min = origin;
+  t.max = {origin.x + block.x, origin.y + block.y};
+  return t;
+}
+
+struct UiPainter::Piece {
+  GameObject* object = nullptr;
+  ScreenRect rect;
+  float alpha = 1;
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // what it draws, in window pixels (y down)
+  bool image = false, slider = false, covers = false, hidden = false;
+  std::optional<TextLayout> text;
+};
+
+UiPainter::UiPainter() = default;
 
 UiPainter::~UiPainter() {
   for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
@@ -154,18 +217,77 @@ void UiPainter::dropUnusedTextures() {
 void UiPainter::paint(World& world, ImDrawList& list, ImFont* font, Vec2 screen,
                       const PointerRouter* pointer) {
   dropUnusedTextures();
-  for (Canvas* c : rootCanvasesInDrawOrder(world))
-    paintObject(c->gameObject(), list, font, screen, pointer);
+  pieces_.clear();
+  for (Canvas* c : rootCanvasesInDrawOrder(world)) collect(c->gameObject(), font, screen);
+  cull(screen);
+  stats_ = {};
+  for (Piece& piece : pieces_) {
+    if (piece.hidden) {
+      ++stats_.skipped;
+      continue;
+    }
+    ++stats_.drawn;
+    paintPiece(piece, list, font, screen, pointer);
+  }
 }
 
-void UiPainter::paintObject(GameObject& object, ImDrawList& list, ImFont* font, Vec2 screen,
-                            const PointerRouter* pointer) {
+void UiPainter::collect(GameObject& object, ImFont* font, Vec2 screen) {
   if (!object.activeInHierarchy()) return;
-  const float alpha = groupAlpha(object);
-  const ScreenRect r = screenRect(object, screen);
+  Piece piece;
+  piece.object = &object;
+  piece.alpha = groupAlpha(object);
+  piece.rect = screenRect(object, screen);
+  const Box box = boxOf(piece.rect, screen.y);
+  piece.x0 = box.x0, piece.y0 = box.y0, piece.x1 = box.x1, piece.y1 = box.y1;
+  const Image* image = object.getComponent<Image>();
+  piece.image = image && image->enabled() && piece.alpha > 0;
+  if (piece.image) {
+    // A plain, whole, fully opaque rectangle hides everything drawn before it underneath.
+    piece.covers = image->Type == ImageType::Simple && !image->sprite() &&
+                   image->color().a * piece.alpha >= 1.0f;
+  }
+  if (object.getComponent<Slider>()) {
+    // The handle reaches past the rectangle by its radius.
+    const float reach = std::max(6.0f, piece.rect.height * 0.5f);
+    piece.slider = true;
+    piece.x0 -= reach, piece.y0 -= reach, piece.x1 += reach, piece.y1 += reach;
+  }
+  if (const Text* text = object.getComponent<Text>();
+      text && text->enabled() && piece.alpha > 0 && !text->text().empty() && font) {
+    const Canvas* canvas = canvasOf(object);
+    piece.text =
+        layoutText(*text, piece.rect, *font, canvas ? canvas->scaleFactor(screen) : 1.0f, screen.y);
+    piece.x0 = std::min(piece.x0, piece.text->min.x);
+    piece.y0 = std::min(piece.y0, piece.text->min.y);
+    piece.x1 = std::max(piece.x1, piece.text->max.x);
+    piece.y1 = std::max(piece.y1, piece.text->max.y);
+  }
+  if (piece.image || piece.slider || piece.text) pieces_.push_back(std::move(piece));
+  // Later siblings draw on top; nested canvases draw with the canvas above them.
+  for (GameObject* child : object.children()) collect(*child, font, screen);
+}
+
+void UiPainter::cull(Vec2 screen) {
+  // Back to front: a piece wholly inside a cover drawn after it, or wholly off the screen, is
+  // never seen. Covers are few (panels and backgrounds), so a list is enough.
+  const Box view{0, 0, screen.x, screen.y};
+  std::vector<Box> covers;
+  for (auto it = pieces_.rbegin(); it != pieces_.rend(); ++it) {
+    const Box box{it->x0, it->y0, it->x1, it->y1};
+    it->hidden = box.outside(view) || std::any_of(covers.begin(), covers.end(),
+                                                  [&](const Box& c) { return box.inside(c); });
+    if (!it->hidden && it->covers) covers.push_back(boxOf(it->rect, screen.y));
+  }
+}
+
+void UiPainter::paintPiece(const Piece& piece, ImDrawList& list, ImFont* font, Vec2 screen,
+                           const PointerRouter* pointer) {
+  GameObject& object = *piece.object;
+  const float alpha = piece.alpha;
+  const ScreenRect r = piece.rect;
   const Button* button = object.getComponent<Button>();
 
-  if (const Image* image = object.getComponent<Image>(); image && image->enabled() && alpha > 0) {
+  if (const Image* image = object.getComponent<Image>(); piece.image) {
     Color colour = image->color();
     if (button) {
       // The usual tints: hovered a touch darker, pressed darker, not interactable faded.
@@ -224,41 +346,12 @@ void UiPainter::paintObject(GameObject& object, ImDrawList& list, ImFont* font, 
                          toImColor(Color::white(), alpha * fade));
   }
 
-  if (const Text* text = object.getComponent<Text>();
-      text && text->enabled() && alpha > 0 && !text->text().empty() && font) {
-    const Canvas* canvas = canvasOf(object);
-    const float scale = canvas ? canvas->scaleFactor(screen) : 1.0f;
-    const float size = std::max(1.0f, static_cast<float>(text->FontSize) * scale);
+  if (const Text* text = object.getComponent<Text>(); piece.text) {
+    const TextLayout& t = *piece.text;
     const ImU32 col = toImColor(text->color(), alpha);
-    // Line by line, so that each line follows the alignment.
-    std::vector<std::string> lines;
-    size_t start = 0;
-    const std::string& s = text->text();
-    for (size_t nl; (nl = s.find('\n', start)) != std::string::npos; start = nl + 1)
-      lines.push_back(s.substr(start, nl - start));
-    lines.push_back(s.substr(start));
-    const float wrap = std::max(r.width, size);
-    std::vector<ImVec2> sizes;
-    ImVec2 block{0, 0};
-    for (const std::string& line : lines) {
-      ImVec2 ls = font->CalcTextSizeA(size, FLT_MAX, wrap, line.c_str());
-      ls.y = std::max(ls.y, size);
-      sizes.push_back(ls);
-      block.x = std::max(block.x, ls.x);
-      block.y += ls.y;
-    }
-    const ImVec2 origin = alignText(text->Alignment, block, r, screen.y);
-    const int column = static_cast<int>(text->Alignment) % 3;
-    float y = origin.y;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      const float x = origin.x + (block.x - sizes[i].x) * 0.5f * static_cast<float>(column);
-      list.AddText(font, size, {x, y}, col, lines[i].c_str(), nullptr, wrap);
-      y += sizes[i].y;
-    }
+    for (size_t i = 0; i < t.lines.size(); ++i)
+      list.AddText(font, t.size, t.at[i], col, t.lines[i].c_str(), nullptr, t.wrap);
   }
-
-  // Later siblings draw on top; nested canvases draw with the canvas above them.
-  for (GameObject* child : object.children()) paintObject(*child, list, font, screen, pointer);
 }
 
 }  // namespace lr::desktop
