@@ -11,6 +11,8 @@ packages=(
   libsdl2-dev libgl-dev libopengl-dev libegl-dev libgl1-mesa-dri
   # UI drawing, the interface's typeface, images
   libimgui-dev fonts-dejavu-core libstb-dev
+  # 3D models (glTF 2.0)
+  libtinygltf-dev
   # physics, audio
   libbullet-dev libopenal-dev
   # HTTP client, SHA-256, JSON (general; fast reading of scene files), XML, loopback HTTP

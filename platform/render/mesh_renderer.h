@@ -1,12 +1,18 @@
 #pragma once
-// What the front end draws for an object: one primitive shape in one colour, sized by the
-// object's transform (unit shapes: box 1x1x1, sphere diameter 1, cylinder and capsule 1 wide
-// and 2 tall, plane 10x10 facing up).
+// What the front end draws for an object: a model (a glTF file under assets/, named by its
+// path, e.g. "models/car_saloon.gltf", tinted by the colour) or, without one, one primitive
+// shape in one colour, sized by the object's transform (unit shapes: box 1x1x1, sphere
+// diameter 1, cylinder and capsule 1 wide and 2 tall, plane 10x10 facing up).
+
+#include <memory>
+#include <string>
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 
 namespace lr {
+
+class Model;
 
 enum class PrimitiveShape { Box, Sphere, Cylinder, Capsule, Plane };
 const EnumDesc& describeEnum(PrimitiveShape*);
@@ -16,12 +22,18 @@ class MeshRenderer : public Component {
   PrimitiveShape Shape = PrimitiveShape::Box;
   Color Colour = Color::white();
   bool CastShadows = true;
+  std::string ModelPath;  // empty: the primitive shape
 
   static void describe(TypeBuilder<MeshRenderer>& t) {
+    t.field("Model", &MeshRenderer::ModelPath);
     t.field("Shape", &MeshRenderer::Shape);
     t.field("Color", &MeshRenderer::Colour);
     t.field("CastShadows", &MeshRenderer::CastShadows);
   }
+
+  // The model ModelPath names (loaded once and shared); nullptr without one or when it
+  // cannot be loaded (then the primitive shape stands in).
+  std::shared_ptr<const Model> model() const;
 };
 
 }  // namespace lr

@@ -7,6 +7,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/model.h"
 #include "platform/render/render_components.h"
 #include "platform/render/sky.h"
 #include "platform/scene/component_registry.h"
@@ -33,6 +34,11 @@ const EnumDesc& describeEnum(IKGoal*) {
   static const EnumDesc d{"IKGoal",
                           {{"LeftHand", 0}, {"RightHand", 1}, {"LeftFoot", 2}, {"RightFoot", 3}}};
   return d;
+}
+
+std::shared_ptr<const Model> MeshRenderer::model() const {
+  if (ModelPath.empty()) return nullptr;
+  return Model::load(ModelPath);
 }
 
 // ---- Camera ----------------------------------------------------------------------------------

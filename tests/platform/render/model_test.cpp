@@ -1,0 +1,153 @@
+// Models read from glTF files: node trees with names and transforms, meshes, materials and
+// bounds; files a model refers to stay inside its folder; broken files are refused.
+
+#include "platform/render/model.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/engine/log.h"
+#include "platform/render/mesh_renderer.h"
+
+namespace lr {
+namespace {
+
+// Two triangles in one buffer (a unit square in x/z at y = 0, 6 float3 positions then 6 u16
+// indices), base64 in a data URI; the mesh sits on a child node moved and scaled by its parent.
+std::string squareModel(
+    const std::string& parentNode, const std::string& bufferUri,
+    const std::string& childNode = R"({"name": "Square", "mesh": 0, "translation": [0, 1, 0]})") {
+  return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+  "nodes": [)" +
+         parentNode + ", " + childNode + R"(],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1, "material": 0}]}],
+  "materials": [{"pbrMetallicRoughness": {"baseColorFactor": [0.25, 0.5, 0.75, 1]}}],
+  "accessors": [
+    {"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3"},
+    {"bufferView": 1, "componentType": 5123, "count": 6, "type": "SCALAR"}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 48},
+                  {"buffer": 0, "byteOffset": 48, "byteLength": 12}],
+  "buffers": [{"byteLength": 60, "uri": ")" +
+         bufferUri + R"("}]})";
+}
+
+// Positions (0,0,0) (1,0,0) (1,0,1) (0,0,1) and indices 0 1 2 0 2 3.
+const char* kSquareBuffer =
+    "data:application/octet-stream;base64,"
+    "AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAACAPwAAAAAAAIA/AAAAAAAAAAAAAIA/AAABAAIAAAACAAMA";
+
+TEST(Model, ReadsNodesMaterialsAndBoundsWithParentTransformsApplied) {
+  const std::string parent =
+      R"({"name": "Root", "translation": [10, 0, 0], "scale": [2, 2, 2], "children": [1]})";
+  std::string error;
+  auto model = Model::parse(squareModel(parent, kSquareBuffer), "square", "", &error);
+  ASSERT_TRUE(model) << error;
+  ASSERT_EQ(model->nodes.size(), 2u);
+  EXPECT_EQ(model->nodes[0].name, "Root");
+  EXPECT_EQ(model->nodes[1].parent, 0);
+  EXPECT_EQ(model->findNode("Square"), 1);
+  EXPECT_EQ(model->findNode("Nothing"), -1);
+  ASSERT_EQ(model->meshes.size(), 1u);
+  const ModelPrimitive& p = model->meshes[0][0];
+  EXPECT_EQ(p.vertices.size(), 4u);
+  EXPECT_EQ(p.indices, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
+  // No normals in the file: made from the triangles (wound from +x towards +z: facing -y).
+  EXPECT_NEAR(p.vertices[0].normal.y, -1, 1e-5);
+  ASSERT_EQ(model->materials.size(), 1u);
+  EXPECT_FLOAT_EQ(model->materials[0].baseColour.g, 0.5f);
+  // Square at child (0,1,0), then the parent's scale 2 and move by 10 on x.
+  EXPECT_NEAR(model->bounds.min.x, 10, 1e-5);
+  EXPECT_NEAR(model->bounds.max.x, 12, 1e-5);
+  EXPECT_NEAR(model->bounds.min.y, 2, 1e-5);
+  EXPECT_NEAR(model->bounds.max.y, 2, 1e-5);
+  EXPECT_NEAR(model->bounds.max.z, 2, 1e-5);
+}
+
+std::string withoutPositions(std::string text) {
+  const std::string from = R"("POSITION": 0)";
+  return text.replace(text.find(from), from.size(), R"("NORMAL": 0)");
+}
+
+TEST(Model, RefusesBrokenFilesAndFilesOutsideItsFolder) {
+  const std::string root = R"({"name": "Root", "children": [1]})";
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* errorPart;
+  };
+  const Case cases[] = {
+      {"not JSON", "{ this is not json", ""},
+      {"buffer outside the assets", squareModel(root, "/etc/hostname"), "hostname"},
+      {"buffer climbing out of the folder", squareModel(root, "../../secret.bin"), "secret.bin"},
+      {"buffer file missing", squareModel(root, "missing.bin"), "missing.bin"},
+      {"index past the vertices",
+       squareModel(root,
+                   "data:application/octet-stream;base64,"
+                   "AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAACAPwAAAAAAAIA/AAAAAAAAAAAAAIA/"
+                   "AAABAAIAAAACAAkA"),
+       "index 9"},
+      {"a node cycle",
+       squareModel(root, kSquareBuffer, R"({"name": "Square", "mesh": 0, "children": [0]})"),
+       "reached twice"},
+      {"a mesh without positions", withoutPositions(squareModel(root, kSquareBuffer)), "POSITION"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(Model::parse(c.text, "bad", "models", &error)) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+    EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.what << ": " << error;
+  }
+}
+
+TEST(Model, TheGamesCarHasItsWheelsAsNodesAndARoadCarsSize) {
+  Model::clearCache();
+  auto car = Model::load("models/car_saloon.gltf");
+  ASSERT_TRUE(car);
+  EXPECT_EQ(car, Model::load("models/car_saloon.gltf")) << "loaded once, then shared";
+  const int body = car->findNode("Body");
+  ASSERT_GE(body, 0);
+  for (const char* wheel : {"Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR"}) {
+    const int w = car->findNode(wheel);
+    ASSERT_GE(w, 0) << wheel;
+    EXPECT_EQ(car->nodes[static_cast<size_t>(w)].parent, body) << wheel;
+    EXPECT_GE(car->nodes[static_cast<size_t>(w)].mesh, 0) << wheel;
+  }
+  // Left wheels on -x, front wheels on +z: the car faces +z.
+  const auto at = [&](const char* n) {
+    return car->nodes[static_cast<size_t>(car->findNode(n))].translation;
+  };
+  EXPECT_LT(at("Wheel_FL").x, 0);
+  EXPECT_GT(at("Wheel_FR").x, 0);
+  EXPECT_GT(at("Wheel_FL").z, at("Wheel_RL").z);
+  const Vec3 size = car->bounds.size();
+  EXPECT_NEAR(size.z, 4.4, 0.1);
+  EXPECT_NEAR(size.x, 1.8, 0.15);
+  EXPECT_GT(size.y, 1.2);
+  EXPECT_NEAR(car->bounds.min.y, 0, 0.02) << "rests on the ground";
+  EXPECT_GE(car->materials.size(), 4u);
+
+  auto plane = Model::load("models/plane.gltf");
+  ASSERT_TRUE(plane);
+  EXPECT_GE(plane->findNode("Propeller"), 0);
+}
+
+TEST(Model, AMeshRendererNamesItsModelAndAMissingOneIsLoggedOnce) {
+  Model::clearCache();
+  LogCapture log;
+  MeshRenderer renderer;
+  EXPECT_EQ(renderer.model(), nullptr) << "no path: the primitive";
+  renderer.ModelPath = "models/truck.gltf";
+  ASSERT_TRUE(renderer.model());
+  EXPECT_GE(renderer.model()->findNode("Wheel_RR"), 0);
+  renderer.ModelPath = "models/no_such_model.gltf";
+  EXPECT_EQ(renderer.model(), nullptr);
+  EXPECT_EQ(renderer.model(), nullptr);
+  size_t lines = 0;
+  for (const LogLine& line : log.lines())
+    if (line.text.find("no_such_model") != std::string::npos) ++lines;
+  EXPECT_EQ(lines, 1u);
+}
+
+}  // namespace
+}  // namespace lr
