@@ -2,45 +2,75 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <tuple>
 #include <vector>
 
 #include "platform/desktop/gl_program.h"
-#include "platform/desktop/mat4.h"
 #include "platform/desktop/primitives.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/model.h"
 #include "platform/render/sky.h"
 
 namespace lr::desktop {
 
 namespace {
 
+// Per instance: the model matrix (four columns) and the tint. Normals use the inverse
+// transpose, so uneven scale keeps them perpendicular; a face seen from behind turns its
+// normal to the viewer, so a model's inward normal or winding cannot darken it.
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uMvp;
-uniform mat3 uNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in vec4 iColor;
+uniform mat4 uViewProj;
 out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
 void main() {
-  vNormal = uNormal * aNormal;
-  gl_Position = uMvp * vec4(aPosition, 1.0);
+  vec4 world = iModel * vec4(aPosition, 1.0);
+  vNormal = transpose(inverse(mat3(iModel))) * aNormal;
+  vUv = aUv;
+  vColor = iColor;
+  vWorld = world.xyz;
+  gl_Position = uViewProj * world;
 }
 )";
 
 const char* kMeshFragment = R"(#version 330 core
 in vec3 vNormal;
-uniform vec4 uColor;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform bool uTextured;
+uniform sampler2D uTexture;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;  // start, end; end <= start: no fog
 out vec4 fragColor;
 void main() {
   vec3 n = normalize(vNormal);
+  if (dot(n, uCameraPos - vWorld) < 0.0) n = -n;
   float diffuse = max(dot(n, -uLightDir), 0.0);
-  fragColor = vec4(uColor.rgb * (uAmbient + uLightColor * diffuse), uColor.a);
+  vec4 base = vColor;
+  if (uTextured) base *= texture(uTexture, vUv);
+  vec3 c = base.rgb * (uAmbient + uLightColor * diffuse);
+  if (uFogRange.y > uFogRange.x) {
+    float f = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x),
+                    0.0, 1.0);
+    c = mix(c, uFogColor, f);
+  }
+  fragColor = vec4(c, base.a);
 }
 )";
 
@@ -76,21 +106,73 @@ void mat3Of(const Mat4& m, float out[9]) {
 }
 
 Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+Color tintBy(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-struct Item {
-  const MeshRenderer* renderer;
+Mat4 toMat4(const ModelMatrix& m) {
+  Mat4 out;
+  std::copy(m.begin(), m.end(), out.m);
+  return out;
+}
+
+// Vertex layout of both primitives and models: position, normal, uv.
+struct GpuVertex {
+  Vec3 position, normal;
+  Vec2 uv;
+};
+
+SceneRenderer::Geometry uploadGeometry(const std::vector<GpuVertex>& vertices,
+                                       const std::vector<uint32_t>& indices) {
+  SceneRenderer::Geometry g;
+  glGenVertexArrays(1, &g.vao);
+  glGenBuffers(1, &g.vbo);
+  glGenBuffers(1, &g.ibo);
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)),
+               vertices.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                        reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                        reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
+  for (GLuint a = 3; a <= 7; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+  g.count = static_cast<GLsizei>(indices.size());
+  return g;
+}
+
+void deleteGeometry(SceneRenderer::Geometry& g) {
+  if (g.vao) glDeleteVertexArrays(1, &g.vao);
+  if (g.vbo) glDeleteBuffers(1, &g.vbo);
+  if (g.ibo) glDeleteBuffers(1, &g.ibo);
+  g = {};
+}
+
+struct Piece {
+  const SceneRenderer::Geometry* geometry;
   Mat4 model;
+  Color colour;
   float depth;  // along the camera's view axis
 };
 
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
-  for (Mesh& m : meshes_) {
-    if (m.vao) glDeleteVertexArrays(1, &m.vao);
-    if (m.vbo) glDeleteBuffers(1, &m.vbo);
-    if (m.ibo) glDeleteBuffers(1, &m.ibo);
+  for (Geometry& g : shapes_) deleteGeometry(g);
+  for (auto& [key, m] : models_) {
+    for (Geometry& g : m.geometry) deleteGeometry(g);
+    for (GLuint t : m.textures) glDeleteTextures(1, &t);
   }
+  if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (meshProgram_) glDeleteProgram(meshProgram_);
   if (skyProgram_) glDeleteProgram(skyProgram_);
@@ -101,41 +183,112 @@ bool SceneRenderer::init(std::string* error) {
   if (!meshProgram_) return false;
   skyProgram_ = buildProgram(kSkyVertex, kSkyFragment, error);
   if (!skyProgram_) return false;
-  meshUniforms_ = {glGetUniformLocation(meshProgram_, "uMvp"),
-                   glGetUniformLocation(meshProgram_, "uNormal"),
-                   glGetUniformLocation(meshProgram_, "uColor"),
-                   glGetUniformLocation(meshProgram_, "uLightDir"),
-                   glGetUniformLocation(meshProgram_, "uLightColor"),
-                   glGetUniformLocation(meshProgram_, "uAmbient")};
+  auto mu = [&](const char* n) { return glGetUniformLocation(meshProgram_, n); };
+  meshUniforms_ = {mu("uViewProj"),  mu("uLightDir"), mu("uLightColor"),
+                   mu("uAmbient"),   mu("uTextured"), mu("uTexture"),
+                   mu("uCameraPos"), mu("uFogColor"), mu("uFogRange")};
   skyUniforms_ = {
       glGetUniformLocation(skyProgram_, "uCamRot"), glGetUniformLocation(skyProgram_, "uTanHalf"),
       glGetUniformLocation(skyProgram_, "uTop"), glGetUniformLocation(skyProgram_, "uHorizon"),
       glGetUniformLocation(skyProgram_, "uBottom")};
   glGenVertexArrays(1, &emptyVao_);
+  glGenBuffers(1, &instanceVbo_);
 
   for (int s = 0; s < kShapes; ++s) {
     const MeshData data = buildPrimitive(static_cast<PrimitiveShape>(s));
-    Mesh& m = meshes_[s];
-    glGenVertexArrays(1, &m.vao);
-    glGenBuffers(1, &m.vbo);
-    glGenBuffers(1, &m.ibo);
-    glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    m.count = static_cast<GLsizei>(data.indices.size());
+    std::vector<GpuVertex> vertices;
+    vertices.reserve(data.vertices.size());
+    for (const Vertex& v : data.vertices) vertices.push_back({v.position, v.normal, {0, 0}});
+    shapes_[s] = uploadGeometry(vertices, data.indices);
   }
-  glBindVertexArray(0);
   return true;
+}
+
+const SceneRenderer::GpuModel* SceneRenderer::upload(const std::shared_ptr<const Model>& model) {
+  auto it = models_.find(model.get());
+  if (it != models_.end() && !it->second.source.expired()) return &it->second;
+  if (it != models_.end()) {  // a new model at a freed address
+    for (Geometry& g : it->second.geometry) deleteGeometry(g);
+    for (GLuint t : it->second.textures) glDeleteTextures(1, &t);
+    models_.erase(it);
+  }
+  GpuModel gpu;
+  gpu.source = model;
+  for (const ModelImage& image : model->images) {
+    GLuint id = 0;
+    if (!image.rgba.empty()) {
+      glGenTextures(1, &id);
+      glBindTexture(GL_TEXTURE_2D, id);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, image.rgba.data());
+      glGenerateMipmap(GL_TEXTURE_2D);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+    gpu.textures.push_back(id);
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+  std::vector<int> firstOfMesh;
+  for (const auto& mesh : model->meshes) {
+    firstOfMesh.push_back(static_cast<int>(gpu.geometry.size()));
+    for (const ModelPrimitive& p : mesh) {
+      std::vector<GpuVertex> vertices;
+      vertices.reserve(p.vertices.size());
+      for (const ModelVertex& v : p.vertices) vertices.push_back({v.position, v.normal, v.uv});
+      Geometry g = uploadGeometry(vertices, p.indices);
+      if (p.material >= 0) {
+        const ModelMaterial& m = model->materials[static_cast<size_t>(p.material)];
+        g.colour = m.baseColour;
+        if (m.texture >= 0) g.texture = gpu.textures[static_cast<size_t>(m.texture)];
+      }
+      gpu.geometry.push_back(g);
+    }
+  }
+  for (const ModelNode& node : model->nodes) {
+    if (node.mesh < 0) continue;
+    const int first = firstOfMesh[static_cast<size_t>(node.mesh)];
+    const auto count = static_cast<int>(model->meshes[static_cast<size_t>(node.mesh)].size());
+    for (int i = 0; i < count; ++i) gpu.pieces.emplace_back(first + i, toMat4(node.global));
+  }
+  return &(models_[model.get()] = std::move(gpu));
+}
+
+void SceneRenderer::dropUnusedModels() {
+  for (auto it = models_.begin(); it != models_.end();) {
+    if (it->second.source.expired()) {
+      for (Geometry& g : it->second.geometry) deleteGeometry(g);
+      for (GLuint t : it->second.textures) glDeleteTextures(1, &t);
+      it = models_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SceneRenderer::drawInstances(const Geometry& geometry,
+                                  const std::vector<Instance>& instances) {
+  if (instances.empty() || geometry.count == 0) return;
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  const size_t bytes = instances.size() * sizeof(Instance);
+  if (bytes > instanceCapacity_) {
+    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                 GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+  glBindVertexArray(geometry.vao);
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(
+        3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+        reinterpret_cast<void*>(offsetof(Instance, model) + c * 4 * sizeof(float)));
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                        reinterpret_cast<void*>(offsetof(Instance, colour)));
+  glUniform1i(meshUniforms_.textured, geometry.texture ? 1 : 0);
+  if (geometry.texture) glBindTexture(GL_TEXTURE_2D, geometry.texture);
+  glDrawElementsInstanced(GL_TRIANGLES, geometry.count, GL_UNSIGNED_INT, nullptr,
+                          static_cast<GLsizei>(instances.size()));
+  ++stats_.drawCalls;
 }
 
 void SceneRenderer::drawSky(const Quat& camRot, float fov, float aspect,
@@ -164,6 +317,7 @@ void SceneRenderer::drawSky(const Quat& camRot, float fov, float aspect,
 
 void SceneRenderer::render(const World& world, int width, int height) {
   stats_ = {};
+  dropUnusedModels();
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_CULL_FACE);
@@ -173,8 +327,10 @@ void SceneRenderer::render(const World& world, int width, int height) {
   if (width <= 0 || height <= 0) return;
 
   const SkySettings* sky = SkySettings::current(world);
-  const SkyMaterial skyMaterial = sky ? sky->Material : SkyMaterial{};
-  const Color ambient = sky ? sky->AmbientColor : SkySettings{}.AmbientColor;
+  const SkySettings defaults;
+  const SkySettings& settings = sky ? *sky : defaults;
+  const SkyMaterial skyMaterial = settings.Material;
+  const Color ambient = settings.AmbientColor;
 
   Vec3 lightDir{0, -1, 0};
   Vec3 lightColor{0, 0, 0};  // no directional light: ambient only
@@ -185,9 +341,31 @@ void SceneRenderer::render(const World& world, int width, int height) {
       break;
     }
 
-  std::vector<const MeshRenderer*> renderers;
-  for (const MeshRenderer* r : world.findObjectsOfType<MeshRenderer>())
-    if (r->isActiveAndEnabled()) renderers.push_back(r);
+  // Every drawn piece in world space, once for all cameras.
+  std::vector<Piece> pieces;
+  int opaqueRenderers = 0, translucentRenderers = 0;
+  for (const MeshRenderer* r : world.findObjectsOfType<MeshRenderer>()) {
+    if (!r->isActiveAndEnabled()) continue;
+    const Transform& t = r->transform();
+    const Mat4 objectMatrix = Mat4::translation(t.position()) *
+                              Mat4::rotation(t.rotation().normalized()) *
+                              Mat4::scaling(t.lossyScale());
+    bool translucent = false;
+    if (auto model = r->model()) {
+      const GpuModel* gpu = upload(model);
+      for (const auto& [index, node] : gpu->pieces) {
+        const Geometry& g = gpu->geometry[static_cast<size_t>(index)];
+        const Color c = tintBy(g.colour, r->Colour);
+        translucent = translucent || c.a < 0.999f;
+        pieces.push_back({&g, objectMatrix * node, c, 0});
+      }
+    } else {
+      translucent = r->Colour.a < 0.999f;
+      pieces.push_back(
+          {&shapes_[static_cast<int>(r->Shape) % kShapes], objectMatrix, r->Colour, 0});
+    }
+    ++(translucent ? translucentRenderers : opaqueRenderers);
+  }
 
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
   bool first = true;
@@ -213,59 +391,59 @@ void SceneRenderer::render(const World& world, int width, int height) {
     const Mat4 viewProj =
         Mat4::perspective(fov, aspect, nearClip, farClip) * Mat4::view(camPos, camRot);
     const Vec3 camForward = camRot * Vec3::forward();
-    std::vector<Item> opaque, translucent;
-    for (const MeshRenderer* r : renderers) {
-      const Transform& t = r->transform();
-      const Vec3 pos = t.position();
-      Item item{r,
-                Mat4::translation(pos) * Mat4::rotation(t.rotation().normalized()) *
-                    Mat4::scaling(t.lossyScale()),
-                dot(pos - camPos, camForward)};
-      (r->Colour.a < 0.999f ? translucent : opaque).push_back(item);
+    std::vector<const Piece*> opaque, translucent;
+    for (Piece& p : pieces) {
+      p.depth = dot(Vec3{p.model.m[12], p.model.m[13], p.model.m[14]} - camPos, camForward);
+      (p.colour.a < 0.999f ? translucent : opaque).push_back(&p);
     }
+    // Opaque: grouped by geometry (then roughly front to back, so that the depth test spares
+    // the pixels of what is hidden).
+    std::sort(opaque.begin(), opaque.end(), [](const Piece* a, const Piece* b) {
+      return std::tie(a->geometry, a->depth) < std::tie(b->geometry, b->depth);
+    });
     std::sort(translucent.begin(), translucent.end(),
-              [](const Item& a, const Item& b) { return a.depth > b.depth; });
+              [](const Piece* a, const Piece* b) { return a->depth > b->depth; });
 
     glUseProgram(meshProgram_);
+    glUniformMatrix4fv(meshUniforms_.viewProj, 1, GL_FALSE, viewProj.m);
     glUniform3f(meshUniforms_.lightDir, lightDir.x, lightDir.y, lightDir.z);
     glUniform3f(meshUniforms_.lightColor, lightColor.x, lightColor.y, lightColor.z);
     glUniform3f(meshUniforms_.ambient, ambient.r, ambient.g, ambient.b);
+    glUniform3f(meshUniforms_.cameraPos, camPos.x, camPos.y, camPos.z);
+    glUniform3f(meshUniforms_.fogColor, settings.FogColor.r, settings.FogColor.g,
+                settings.FogColor.b);
+    if (settings.Fog)
+      glUniform2f(meshUniforms_.fogRange, settings.FogStart, settings.FogEnd);
+    else
+      glUniform2f(meshUniforms_.fogRange, 0, 0);
+    glUniform1i(meshUniforms_.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-
-    auto draw = [&](const Item& item) {
-      const Mat4 mvp = viewProj * item.model;
-      // Normals: rotation times inverse scale keeps them perpendicular under uneven scale.
-      const Vec3 s = item.renderer->transform().lossyScale();
-      auto inv = [](float v) { return std::abs(v) > 1e-8f ? 1 / v : 0.0f; };
-      float normal[9];
-      mat3Of(Mat4::rotation(item.renderer->transform().rotation().normalized()) *
-                 Mat4::scaling({inv(s.x), inv(s.y), inv(s.z)}),
-             normal);
-      const Color c = item.renderer->Colour;
-      glUniformMatrix4fv(meshUniforms_.mvp, 1, GL_FALSE, mvp.m);
-      glUniformMatrix3fv(meshUniforms_.normal, 1, GL_FALSE, normal);
-      glUniform4f(meshUniforms_.color, c.r, c.g, c.b, c.a);
-      const Mesh& mesh = meshes_[static_cast<int>(item.renderer->Shape) % kShapes];
-      glBindVertexArray(mesh.vao);
-      glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
-    };
-
     glDisable(GL_BLEND);
-    for (const Item& item : opaque) draw(item);
-    stats_.opaque += static_cast<int>(opaque.size());
+
+    std::vector<Instance> batch;
+    for (size_t i = 0; i < opaque.size();) {
+      const Geometry* g = opaque[i]->geometry;
+      batch.clear();
+      for (; i < opaque.size() && opaque[i]->geometry == g; ++i)
+        batch.push_back({opaque[i]->model, opaque[i]->colour});
+      drawInstances(*g, batch);
+    }
+    stats_.opaque += opaqueRenderers;
     if (skyAfterOpaque) drawSky(camRot, fov, aspect, skyMaterial);
 
     // See-through surfaces: blended over what is behind them, and not hiding each other.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Item& item : translucent) draw(item);
+    for (const Piece* p : translucent) drawInstances(*p->geometry, {{p->model, p->colour}});
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    stats_.translucent += static_cast<int>(translucent.size());
+    stats_.translucent += translucentRenderers;
   }
   glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
   glUseProgram(0);
   glDisable(GL_DEPTH_TEST);
 }

@@ -1,16 +1,22 @@
 #pragma once
-// Draws the 3D part of the world with OpenGL 3.3: for each camera (in depth order) every mesh
-// renderer's primitive in its colour, lit by the first directional light and the sky's ambient
-// colour, over the camera's solid colour or under the sky gradient (drawn after the opaque
-// geometry, only into pixels nothing covers). Translucent colours (alpha < 1, such
-// as a water surface: a plane with a see-through colour) are drawn last, far to near, blended.
-// Cameras after the first draw over it and clear only depth.
+// Draws the 3D part of the world with OpenGL 3.3. For each camera (in depth order): every mesh
+// renderer's model (or primitive shape), lit by the first directional light and the sky's
+// ambient colour, over the camera's solid colour or under the sky gradient (drawn after the
+// opaque geometry, only into pixels nothing covers); then translucent surfaces far to near,
+// blended. Cameras after the first draw over it and clear only depth.
+// Opaque pieces that share geometry and texture are drawn as one instanced draw: the software
+// rasteriser pays per draw call as well as per pixel, and levels repeat the same models.
 
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/desktop/gl.h"
+#include "platform/desktop/mat4.h"
 
 namespace lr {
+class Model;
 class World;
 struct Quat;
 struct SkyMaterial;
@@ -32,23 +38,44 @@ class SceneRenderer {
 
   struct Stats {
     int cameras = 0;
-    int opaque = 0;
-    int translucent = 0;
+    int opaque = 0;       // mesh renderers drawn opaque
+    int translucent = 0;  // mesh renderers drawn blended
+    int drawCalls = 0;    // of meshes (the sky not counted)
   };
   const Stats& lastFrame() const { return stats_; }
 
- private:
-  void drawSky(const Quat& camRot, float fov, float aspect, const SkyMaterial& material);
-
-  struct Mesh {
+  // One uploaded piece of geometry (a primitive shape, or one primitive of a model).
+  struct Geometry {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    Color colour = Color::white();  // the material's base colour
+    GLuint texture = 0;             // 0: untextured
   };
+
+ private:
+  struct Instance {
+    Mat4 model;
+    Color colour;
+  };
+  struct GpuModel {
+    std::weak_ptr<const Model> source;
+    std::vector<Geometry> geometry;            // every primitive of every mesh
+    std::vector<std::pair<int, Mat4>> pieces;  // (geometry index, node transform)
+    std::vector<GLuint> textures;
+  };
+
+  void drawSky(const Quat& camRot, float fov, float aspect, const SkyMaterial& material);
+  const GpuModel* upload(const std::shared_ptr<const Model>& model);
+  void dropUnusedModels();
+  void drawInstances(const Geometry& geometry, const std::vector<Instance>& instances);
+
   static constexpr int kShapes = 5;
-  Mesh meshes_[kShapes];
-  GLuint meshProgram_ = 0, skyProgram_ = 0, emptyVao_ = 0;
+  Geometry shapes_[kShapes];
+  std::map<const Model*, GpuModel> models_;
+  GLuint meshProgram_ = 0, skyProgram_ = 0, emptyVao_ = 0, instanceVbo_ = 0;
+  size_t instanceCapacity_ = 0;
   struct {
-    GLint mvp, normal, color, lightDir, lightColor, ambient;
+    GLint viewProj, lightDir, lightColor, ambient, textured, texture, cameraPos, fogColor, fogRange;
   } meshUniforms_{};
   struct {
     GLint camRot, tanHalf, top, horizon, bottom;

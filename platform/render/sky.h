@@ -30,10 +30,19 @@ class SkySettings : public Component {
   LR_COMPONENT(SkySettings)
   SkyMaterial Material;
   Color AmbientColor{0.4f, 0.4f, 0.45f, 1};
+  // Distance fog: surfaces fade linearly into FogColor from FogStart to FogEnd metres away.
+  bool Fog = false;
+  Color FogColor{0.75f, 0.85f, 0.95f, 1};
+  float FogStart = 80;
+  float FogEnd = 600;
 
   static void describe(TypeBuilder<SkySettings>& t) {
     t.field("Material", &SkySettings::Material);
     t.field("AmbientColor", &SkySettings::AmbientColor);
+    t.field("Fog", &SkySettings::Fog);
+    t.field("FogColor", &SkySettings::FogColor);
+    t.field("FogStart", &SkySettings::FogStart);
+    t.field("FogEnd", &SkySettings::FogEnd);
   }
 
   // The active scene's sky settings (first found), or nullptr.
