@@ -1,0 +1,13 @@
+#include "platform/kits/visual_kit.h"
+
+#include "platform/kits/particles.h"
+#include "platform/scene/component_registry.h"
+
+namespace lr {
+
+void registerVisualKitComponents(ComponentRegistry& registry) {
+  registry.add<ParticleSystem>();
+  registry.add<EffectTimer>();
+}
+
+}  // namespace lr
