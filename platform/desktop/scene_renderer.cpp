@@ -193,6 +193,7 @@ bool SceneRenderer::init(std::string* error) {
       glGetUniformLocation(skyProgram_, "uBottom")};
   glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(1, &instanceVbo_);
+  if (!particles_.init(error)) return false;
 
   for (int s = 0; s < kShapes; ++s) {
     const MeshData data = buildPrimitive(static_cast<PrimitiveShape>(s));
@@ -441,6 +442,8 @@ void SceneRenderer::render(const World& world, int width, int height) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     stats_.translucent += translucentRenderers;
+    stats_.particleDraws +=
+        particles_.draw(world, viewProj, camRot * Vec3::right(), camRot * Vec3::up());
   }
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);

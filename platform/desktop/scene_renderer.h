@@ -3,7 +3,7 @@
 // renderer's model (or primitive shape), lit by the first directional light and the sky's
 // ambient colour, over the camera's solid colour or under the sky gradient (drawn after the
 // opaque geometry, only into pixels nothing covers); then translucent surfaces far to near,
-// blended. Cameras after the first draw over it and clear only depth.
+// blended, and particle systems. Cameras after the first draw over it and clear only depth.
 // Opaque pieces that share geometry and texture are drawn as one instanced draw: the software
 // rasteriser pays per draw call as well as per pixel, and levels repeat the same models.
 
@@ -14,6 +14,7 @@
 
 #include "platform/desktop/gl.h"
 #include "platform/desktop/mat4.h"
+#include "platform/desktop/particle_drawer.h"
 
 namespace lr {
 class Model;
@@ -38,9 +39,10 @@ class SceneRenderer {
 
   struct Stats {
     int cameras = 0;
-    int opaque = 0;       // mesh renderers drawn opaque
-    int translucent = 0;  // mesh renderers drawn blended
-    int drawCalls = 0;    // of meshes (the sky not counted)
+    int opaque = 0;         // mesh renderers drawn opaque
+    int translucent = 0;    // mesh renderers drawn blended
+    int drawCalls = 0;      // of meshes (the sky not counted)
+    int particleDraws = 0;  // one per particle system drawn
   };
   const Stats& lastFrame() const { return stats_; }
 
@@ -80,6 +82,7 @@ class SceneRenderer {
   struct {
     GLint camRot, tanHalf, top, horizon, bottom;
   } skyUniforms_{};
+  ParticleDrawer particles_;
   Stats stats_;
 };
 
