@@ -1,6 +1,7 @@
 #include "platform/kits/visual_kit.h"
 
 #include "platform/kits/particles.h"
+#include "platform/kits/water.h"
 #include "platform/scene/component_registry.h"
 
 namespace lr {
@@ -8,6 +9,7 @@ namespace lr {
 void registerVisualKitComponents(ComponentRegistry& registry) {
   registry.add<ParticleSystem>();
   registry.add<EffectTimer>();
+  registry.add<WaterSurface>();
 }
 
 }  // namespace lr

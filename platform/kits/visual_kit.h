@@ -1,5 +1,6 @@
 #pragma once
-// Registers the visual kit's scene components: particle effects and their timers.
+// Registers the visual kit's scene components: particle effects and their timers,
+// the water surface.
 
 namespace lr {
 
