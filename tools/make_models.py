@@ -61,6 +61,22 @@ def box(part, center, size, taper=(1.0, 1.0)):
     part.face([b[1], t[1], t[2], b[2]])  # right (+x)
 
 
+def panel(part, center, size, facing):
+    """A flat rectangle on a wall (windows, doors, lights): one face, facing +z or -z, +x or
+    -x, four vertices where a box would need twenty-four."""
+    cx, cy, cz = center
+    w, h = size[0] / 2, size[1] / 2
+    if facing in ("+z", "-z"):
+        s = 1 if facing == "+z" else -1
+        pts = [(cx - w * s, cy - h, cz), (cx + w * s, cy - h, cz), (cx + w * s, cy + h, cz),
+               (cx - w * s, cy + h, cz)]
+    else:
+        s = 1 if facing == "+x" else -1
+        pts = [(cx, cy - h, cz + w * s), (cx, cy - h, cz - w * s), (cx, cy + h, cz - w * s),
+               (cx, cy + h, cz + w * s)]
+    part.face(list(reversed(pts)))
+
+
 def cylinder(part, center, radius, length, axis="y", segments=12, radius2=None):
     """A closed cylinder (or a cone frustum with `radius2` at the far end) along an axis."""
     r2 = radius if radius2 is None else radius2
@@ -196,8 +212,8 @@ def bus():
     body = root.child("Body")
     box(body.part("yellowline"), (0, 1.75, 0), (2.5, 2.7, 11.0))
     for z in range(-4, 5):
-        for sx in (-1, 1):
-            box(body.part("window"), (sx * 1.26, 2.3, z * 1.15), (0.04, 0.9, 0.95))
+        panel(body.part("window"), (-1.27, 2.3, z * 1.15), (0.95, 0.9), "-x")
+        panel(body.part("window"), (1.27, 2.3, z * 1.15), (0.95, 0.9), "+x")
     box(body.part("window"), (0, 2.2, 5.51), (2.2, 1.2, 0.04))
     box(body.part("roof"), (0, 3.15, 0), (2.3, 0.1, 10.5))
     add_wheels(body, (3.6, -3.4), 2.3, 0.5, 0.35)
@@ -272,9 +288,9 @@ def building(name, floors, colour, width=10.0, depth=10.0):
         y = 1.6 + f * 3.0
         for i in range(int(width // 2.5)):
             x = -width / 2 + 1.25 + i * 2.5
-            box(body.part("window"), (x, y, depth / 2 + 0.01), (1.2, 1.4, 0.04))
-            box(body.part("window"), (x, y, -depth / 2 - 0.01), (1.2, 1.4, 0.04))
-    box(body.part("steel"), (0, 1.1, depth / 2 + 0.02), (1.6, 2.2, 0.04))  # door
+            panel(body.part("window"), (x, y, depth / 2 + 0.02), (1.2, 1.4), "+z")
+            panel(body.part("window"), (x, y, -depth / 2 - 0.02), (1.2, 1.4), "-z")
+    panel(body.part("steel"), (0, 1.1, depth / 2 + 0.03), (1.6, 2.2), "+z")  # door
     return root
 
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <span>
 #include <tuple>
 #include <vector>
 
@@ -20,15 +21,17 @@ namespace lr::desktop {
 
 namespace {
 
-// Per instance: the model matrix (four columns) and the tint. Normals use the inverse
-// transpose, so uneven scale keeps them perpendicular; a face seen from behind turns its
-// normal to the viewer, so a model's inward normal or winding cannot darken it.
+// Per instance: the model matrix (four columns), the tint and the normal matrix (the inverse
+// transpose, made once per instance on the CPU: the rasteriser shades vertices on one thread,
+// so per-vertex work is dear), so uneven scale keeps normals perpendicular; a face seen from behind
+// turns its normal to the viewer, so a model's inward normal or winding cannot darken it.
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 iModel;
 layout(location = 7) in vec4 iColor;
+layout(location = 8) in mat3 iNormal;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec2 vUv;
@@ -36,7 +39,7 @@ out vec4 vColor;
 out vec3 vWorld;
 void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
-  vNormal = transpose(inverse(mat3(iModel))) * aNormal;
+  vNormal = iNormal * aNormal;
   vUv = aUv;
   vColor = iColor;
   vWorld = world.xyz;
@@ -141,7 +144,7 @@ SceneRenderer::Geometry uploadGeometry(const std::vector<GpuVertex>& vertices,
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
                         reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
-  for (GLuint a = 3; a <= 7; ++a) {
+  for (GLuint a = 3; a <= 10; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribDivisor(a, 1);
   }
@@ -161,10 +164,59 @@ struct Piece {
   const SceneRenderer::Geometry* geometry;
   Mat4 model;
   Color colour;
+  Vec3 centre;  // of a sphere holding the whole renderer, for culling
+  float radius;
   float depth;  // along the camera's view axis
 };
 
+// The inverse transpose of the matrix's upper 3x3, column-major.
+void normalMatrix(const Mat4& m, float out[9]) {
+  const float a = m.at(0, 0), b = m.at(0, 1), c = m.at(0, 2);
+  const float d = m.at(1, 0), e = m.at(1, 1), f = m.at(1, 2);
+  const float g = m.at(2, 0), h = m.at(2, 1), i = m.at(2, 2);
+  const float A = e * i - f * h, B = f * g - d * i, C = d * h - e * g;
+  const float det = a * A + b * B + c * C;
+  const float k = std::abs(det) > 1e-12f ? 1 / det : 0.0f;
+  // inverse transpose = cofactor matrix / det; stored column by column.
+  const float r[3][3] = {{A, B, C},
+                         {c * h - b * i, a * i - c * g, b * g - a * h},
+                         {b * f - c * e, c * d - a * f, a * e - b * d}};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) out[col * 3 + row] = r[row][col] * k;
+}
+
+// The six planes of the view volume (inward), from the view-projection matrix.
+struct Frustum {
+  float p[6][4];
+  explicit Frustum(const Mat4& m) {
+    for (int k = 0; k < 3; ++k)
+      for (int s = 0; s < 2; ++s) {
+        float* q = p[k * 2 + s];
+        const float sign = s == 0 ? 1.0f : -1.0f;
+        for (int c = 0; c < 4; ++c) q[c] = m.at(3, c) + sign * m.at(k, c);
+        const float n = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+        if (n > 0)
+          for (float& v : std::span<float>(q, 4)) v /= n;
+      }
+  }
+  bool sees(Vec3 c, float r) const {
+    for (const auto& q : p)
+      if (q[0] * c.x + q[1] * c.y + q[2] * c.z + q[3] < -r) return false;
+    return true;
+  }
+};
+
+// Bounding radius of each unit primitive shape about its centre.
+constexpr float kShapeRadius[5] = {0.87f, 0.5f, 1.12f, 1.0f, 7.08f};
+
 }  // namespace
+
+SceneRenderer::Instance SceneRenderer::instanceOf(const void* piece) {
+  const Piece& p = *static_cast<const Piece*>(piece);
+  Instance i{p.model, p.colour, {}};
+  normalMatrix(p.model, i.normal);
+  return i;
+}
 
 SceneRenderer::~SceneRenderer() {
   for (Geometry& g : shapes_) deleteGeometry(g);
@@ -193,7 +245,7 @@ bool SceneRenderer::init(std::string* error) {
       glGetUniformLocation(skyProgram_, "uBottom")};
   glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(1, &instanceVbo_);
-  if (!particles_.init(error)) return false;
+  if (!particles_.init(error) || !water_.init(error)) return false;
 
   for (int s = 0; s < kShapes; ++s) {
     const MeshData data = buildPrimitive(static_cast<PrimitiveShape>(s));
@@ -285,6 +337,10 @@ void SceneRenderer::drawInstances(const Geometry& geometry,
         reinterpret_cast<void*>(offsetof(Instance, model) + c * 4 * sizeof(float)));
   glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                         reinterpret_cast<void*>(offsetof(Instance, colour)));
+  for (GLuint c = 0; c < 3; ++c)
+    glVertexAttribPointer(
+        8 + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+        reinterpret_cast<void*>(offsetof(Instance, normal) + c * 3 * sizeof(float)));
   glUniform1i(meshUniforms_.textured, geometry.texture ? 1 : 0);
   if (geometry.texture) glBindTexture(GL_TEXTURE_2D, geometry.texture);
   glDrawElementsInstanced(GL_TRIANGLES, geometry.count, GL_UNSIGNED_INT, nullptr,
@@ -352,18 +408,23 @@ void SceneRenderer::render(const World& world, int width, int height) {
                               Mat4::rotation(t.rotation().normalized()) *
                               Mat4::scaling(t.lossyScale());
     bool translucent = false;
+    const Vec3 s = t.lossyScale();
+    const float scale = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
     if (auto model = r->model()) {
       const GpuModel* gpu = upload(model);
+      const Vec3 centre = objectMatrix.transformPoint(model->bounds.center());
+      const float radius = model->bounds.size().length() * 0.5f * scale;
       for (const auto& [index, node] : gpu->pieces) {
         const Geometry& g = gpu->geometry[static_cast<size_t>(index)];
         const Color c = tintBy(g.colour, r->Colour);
         translucent = translucent || c.a < 0.999f;
-        pieces.push_back({&g, objectMatrix * node, c, 0});
+        pieces.push_back({&g, objectMatrix * node, c, centre, radius, 0});
       }
     } else {
+      const int shape = static_cast<int>(r->Shape) % kShapes;
       translucent = r->Colour.a < 0.999f;
       pieces.push_back(
-          {&shapes_[static_cast<int>(r->Shape) % kShapes], objectMatrix, r->Colour, 0});
+          {&shapes_[shape], objectMatrix, r->Colour, t.position(), kShapeRadius[shape] * scale, 0});
     }
     ++(translucent ? translucentRenderers : opaqueRenderers);
   }
@@ -392,8 +453,10 @@ void SceneRenderer::render(const World& world, int width, int height) {
     const Mat4 viewProj =
         Mat4::perspective(fov, aspect, nearClip, farClip) * Mat4::view(camPos, camRot);
     const Vec3 camForward = camRot * Vec3::forward();
+    const Frustum frustum(viewProj);
     std::vector<const Piece*> opaque, translucent;
     for (Piece& p : pieces) {
+      if (!frustum.sees(p.centre, p.radius)) continue;
       p.depth = dot(Vec3{p.model.m[12], p.model.m[13], p.model.m[14]} - camPos, camForward);
       (p.colour.a < 0.999f ? translucent : opaque).push_back(&p);
     }
@@ -428,17 +491,20 @@ void SceneRenderer::render(const World& world, int width, int height) {
       const Geometry* g = opaque[i]->geometry;
       batch.clear();
       for (; i < opaque.size() && opaque[i]->geometry == g; ++i)
-        batch.push_back({opaque[i]->model, opaque[i]->colour});
+        batch.push_back(instanceOf(opaque[i]));
       drawInstances(*g, batch);
     }
     stats_.opaque += opaqueRenderers;
     if (skyAfterOpaque) drawSky(camRot, fov, aspect, skyMaterial);
 
+    stats_.waterDraws += water_.draw(world, viewProj, camPos, lightDir, lightColor, ambient);
+    glUseProgram(meshProgram_);
+
     // See-through surfaces: blended over what is behind them, and not hiding each other.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Piece* p : translucent) drawInstances(*p->geometry, {{p->model, p->colour}});
+    for (const Piece* p : translucent) drawInstances(*p->geometry, {instanceOf(p)});
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     stats_.translucent += translucentRenderers;

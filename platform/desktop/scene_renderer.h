@@ -3,9 +3,10 @@
 // renderer's model (or primitive shape), lit by the first directional light and the sky's
 // ambient colour, over the camera's solid colour or under the sky gradient (drawn after the
 // opaque geometry, only into pixels nothing covers); then translucent surfaces far to near,
-// blended, and particle systems. Cameras after the first draw over it and clear only depth.
-// Opaque pieces that share geometry and texture are drawn as one instanced draw: the software
-// rasteriser pays per draw call as well as per pixel, and levels repeat the same models.
+// blended (water surfaces first), and particle systems. Cameras after the first draw over it and
+// clear only depth. Opaque pieces that share geometry and texture are drawn as one instanced draw:
+// the software rasteriser pays per draw call as well as per pixel, and levels repeat the same
+// models.
 
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "platform/desktop/gl.h"
 #include "platform/desktop/mat4.h"
 #include "platform/desktop/particle_drawer.h"
+#include "platform/desktop/water_drawer.h"
 
 namespace lr {
 class Model;
@@ -43,6 +45,7 @@ class SceneRenderer {
     int translucent = 0;    // mesh renderers drawn blended
     int drawCalls = 0;      // of meshes (the sky not counted)
     int particleDraws = 0;  // one per particle system drawn
+    int waterDraws = 0;     // one per water surface
   };
   const Stats& lastFrame() const { return stats_; }
 
@@ -58,7 +61,9 @@ class SceneRenderer {
   struct Instance {
     Mat4 model;
     Color colour;
+    float normal[9];  // the normal matrix, column by column
   };
+  static Instance instanceOf(const void* piece);
   struct GpuModel {
     std::weak_ptr<const Model> source;
     std::vector<Geometry> geometry;            // every primitive of every mesh
@@ -83,6 +88,7 @@ class SceneRenderer {
     GLint camRot, tanHalf, top, horizon, bottom;
   } skyUniforms_{};
   ParticleDrawer particles_;
+  WaterDrawer water_;
   Stats stats_;
 };
 
