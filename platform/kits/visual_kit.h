@@ -1,6 +1,6 @@
 #pragma once
 // Registers the visual kit's scene components: particle effects and their timers,
-// the water surface.
+// the water surface, the minimap and its items.
 
 namespace lr {
 
