@@ -70,5 +70,10 @@ BENCHMARK_CAPTURE(BM_DesktopFrame, GamePlay, "GamePlay")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
+// 2,000 placed models, 20 vehicles, a lake and 5,000 live particles.
+BENCHMARK_CAPTURE(BM_DesktopFrame, Showcase, "Showcase")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace
