@@ -32,6 +32,15 @@ Mat4 Mat4::scaling(Vec3 s) {
   return r;
 }
 
+Mat4 Mat4::orthographic(float halfWidth, float halfHeight, float nearClip, float farClip) {
+  Mat4 r;
+  r.at(0, 0) = 1 / halfWidth;
+  r.at(1, 1) = 1 / halfHeight;
+  r.at(2, 2) = 2 / (farClip - nearClip);
+  r.at(2, 3) = -(farClip + nearClip) / (farClip - nearClip);
+  return r;
+}
+
 Mat4 Mat4::perspective(float fovDegrees, float aspect, float nearClip, float farClip) {
   const float f = 1.0f / std::tan(fovDegrees * 0.5f * kDeg2Rad);
   Mat4 r;

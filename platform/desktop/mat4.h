@@ -17,6 +17,8 @@ struct Mat4 {
   static Mat4 scaling(Vec3 s);
   // Vertical field of view in degrees; the camera looks along +z.
   static Mat4 perspective(float fovDegrees, float aspect, float nearClip, float farClip);
+  // A box of view space: x in [-halfWidth, halfWidth], y likewise, z in [near, far].
+  static Mat4 orthographic(float halfWidth, float halfHeight, float nearClip, float farClip);
   // The view matrix of a camera at `position` turned by `rotation` (unit).
   static Mat4 view(Vec3 position, Quat rotation);
 

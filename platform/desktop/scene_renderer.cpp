@@ -11,6 +11,7 @@
 #include "platform/desktop/primitives.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/kits/minimap.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
@@ -60,11 +61,20 @@ uniform sampler2D uTexture;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;  // start, end; end <= start: no fog
+uniform bool uShadows;
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uLightViewProj;
 out vec4 fragColor;
 void main() {
   vec3 n = normalize(vNormal);
   if (dot(n, uCameraPos - vWorld) < 0.0) n = -n;
   float diffuse = max(dot(n, -uLightDir), 0.0);
+  if (uShadows && diffuse > 0.0) {
+    vec4 l = uLightViewProj * vec4(vWorld, 1.0);
+    vec3 c = l.xyz / l.w * 0.5 + 0.5;
+    if (c.x > 0.0 && c.x < 1.0 && c.y > 0.0 && c.y < 1.0 && c.z < 1.0)
+      diffuse *= texture(uShadowMap, vec3(c.xy, c.z - 0.0005));  // 2x2 filtered compare
+  }
   vec4 base = vColor;
   if (uTextured) base *= texture(uTexture, vUv);
   vec3 c = base.rgb * (uAmbient + uLightColor * diffuse);
@@ -76,6 +86,20 @@ void main() {
   fragColor = vec4(c, base.a);
 }
 )";
+
+// Depth only, from the sun, for the shadow map.
+const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in mat4 iModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * iModel * vec4(aPosition, 1.0); }
+)";
+const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+constexpr int kShadowMapSize = 1024;
+constexpr float kShadowHalfExtent = 60;  // metres around the focus the map covers
 
 // One triangle over the whole screen; each pixel's view ray picks its gradient colour.
 const char* kSkyVertex = R"(#version 330 core
@@ -160,15 +184,6 @@ void deleteGeometry(SceneRenderer::Geometry& g) {
   g = {};
 }
 
-struct Piece {
-  const SceneRenderer::Geometry* geometry;
-  Mat4 model;
-  Color colour;
-  Vec3 centre;  // of a sphere holding the whole renderer, for culling
-  float radius;
-  float depth;  // along the camera's view axis
-};
-
 // The inverse transpose of the matrix's upper 3x3, column-major.
 void normalMatrix(const Mat4& m, float out[9]) {
   const float a = m.at(0, 0), b = m.at(0, 1), c = m.at(0, 2);
@@ -211,12 +226,48 @@ constexpr float kShapeRadius[5] = {0.87f, 0.5f, 1.12f, 1.0f, 7.08f};
 
 }  // namespace
 
-SceneRenderer::Instance SceneRenderer::instanceOf(const void* piece) {
-  const Piece& p = *static_cast<const Piece*>(piece);
+struct SceneRenderer::Piece {
+  const Geometry* geometry;
+  Mat4 model;
+  Color colour;
+  Vec3 centre;  // of a sphere holding the whole renderer, for culling
+  float radius;
+  bool castsShadow;
+  float depth = 0;  // along the current view's axis
+};
+
+// What every view of a frame shares: the pieces in world space and the lighting.
+struct SceneRenderer::Frame {
+  std::vector<Piece> pieces;
+  int opaqueRenderers = 0, translucentRenderers = 0;
+  SkyMaterial sky;
+  Color ambient;
+  bool fog = false;
+  Color fogColour;
+  float fogStart = 0, fogEnd = 0;
+  Vec3 lightDir{0, -1, 0};
+  Vec3 lightColor{0, 0, 0};  // no directional light: ambient only
+  bool shadows = false;
+  Mat4 lightViewProj;
+};
+
+struct SceneRenderer::View {
+  Mat4 viewProj;
+  Vec3 position;
+  Quat rotation;
+  float fov = 60, aspect = 1;
+  bool sky = false;  // draw the sky where nothing else was
+  bool particles = true;
+  bool perspective = true;  // depth sorting by distance along the view axis either way
+};
+
+SceneRenderer::Instance SceneRenderer::instanceOf(const Piece& p) {
   Instance i{p.model, p.colour, {}};
   normalMatrix(p.model, i.normal);
   return i;
 }
+
+SceneRenderer::SceneRenderer() = default;
 
 SceneRenderer::~SceneRenderer() {
   for (Geometry& g : shapes_) deleteGeometry(g);
@@ -228,6 +279,12 @@ SceneRenderer::~SceneRenderer() {
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (meshProgram_) glDeleteProgram(meshProgram_);
   if (skyProgram_) glDeleteProgram(skyProgram_);
+  if (depthProgram_) glDeleteProgram(depthProgram_);
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowMap_) glDeleteTextures(1, &shadowMap_);
+  if (minimapFbo_) glDeleteFramebuffers(1, &minimapFbo_);
+  if (minimapColour_) glDeleteTextures(1, &minimapColour_);
+  if (minimapDepth_) glDeleteRenderbuffers(1, &minimapDepth_);
 }
 
 bool SceneRenderer::init(std::string* error) {
@@ -235,10 +292,13 @@ bool SceneRenderer::init(std::string* error) {
   if (!meshProgram_) return false;
   skyProgram_ = buildProgram(kSkyVertex, kSkyFragment, error);
   if (!skyProgram_) return false;
+  depthProgram_ = buildProgram(kDepthVertex, kDepthFragment, error);
+  if (!depthProgram_) return false;
+  depthViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
   auto mu = [&](const char* n) { return glGetUniformLocation(meshProgram_, n); };
-  meshUniforms_ = {mu("uViewProj"),  mu("uLightDir"), mu("uLightColor"),
-                   mu("uAmbient"),   mu("uTextured"), mu("uTexture"),
-                   mu("uCameraPos"), mu("uFogColor"), mu("uFogRange")};
+  meshUniforms_ = {mu("uViewProj"), mu("uLightDir"),  mu("uLightColor"),    mu("uAmbient"),
+                   mu("uTextured"), mu("uTexture"),   mu("uCameraPos"),     mu("uFogColor"),
+                   mu("uFogRange"), mu("uShadowMap"), mu("uLightViewProj"), mu("uShadows")};
   skyUniforms_ = {
       glGetUniformLocation(skyProgram_, "uCamRot"), glGetUniformLocation(skyProgram_, "uTanHalf"),
       glGetUniformLocation(skyProgram_, "uTop"), glGetUniformLocation(skyProgram_, "uHorizon"),
@@ -246,6 +306,27 @@ bool SceneRenderer::init(std::string* error) {
   glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(1, &instanceVbo_);
   if (!particles_.init(error) || !water_.init(error)) return false;
+
+  // The shadow map: depth compared in the sampler, so one lookup gives a filtered 2x2 test.
+  glGenTextures(1, &shadowMap_);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+               GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) shadows_ = false;  // drawn unshadowed rather than not at all
 
   for (int s = 0; s < kShapes; ++s) {
     const MeshData data = buildPrimitive(static_cast<PrimitiveShape>(s));
@@ -372,35 +453,22 @@ void SceneRenderer::drawSky(const Quat& camRot, float fov, float aspect,
   glUseProgram(meshProgram_);
 }
 
-void SceneRenderer::render(const World& world, int width, int height) {
-  stats_ = {};
-  dropUnusedModels();
-  glViewport(0, 0, width, height);
-  glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_CULL_FACE);
-  glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (width <= 0 || height <= 0) return;
-
-  const SkySettings* sky = SkySettings::current(world);
+void SceneRenderer::collect(const World& world, Frame& frame) {
   const SkySettings defaults;
+  const SkySettings* sky = SkySettings::current(world);
   const SkySettings& settings = sky ? *sky : defaults;
-  const SkyMaterial skyMaterial = settings.Material;
-  const Color ambient = settings.AmbientColor;
-
-  Vec3 lightDir{0, -1, 0};
-  Vec3 lightColor{0, 0, 0};  // no directional light: ambient only
+  frame.sky = settings.Material;
+  frame.ambient = settings.AmbientColor;
+  frame.fog = settings.Fog;
+  frame.fogColour = settings.FogColor;
+  frame.fogStart = settings.FogStart;
+  frame.fogEnd = settings.FogEnd;
   for (const Light* l : world.findObjectsOfType<Light>())
     if (l->isActiveAndEnabled() && l->Type == LightType::Directional) {
-      lightDir = l->direction().normalized();
-      lightColor = rgb(l->Colour) * l->Intensity;
+      frame.lightDir = l->direction().normalized();
+      frame.lightColor = rgb(l->Colour) * l->Intensity;
       break;
     }
-
-  // Every drawn piece in world space, once for all cameras.
-  std::vector<Piece> pieces;
-  int opaqueRenderers = 0, translucentRenderers = 0;
   for (const MeshRenderer* r : world.findObjectsOfType<MeshRenderer>()) {
     if (!r->isActiveAndEnabled()) continue;
     const Transform& t = r->transform();
@@ -418,103 +486,247 @@ void SceneRenderer::render(const World& world, int width, int height) {
         const Geometry& g = gpu->geometry[static_cast<size_t>(index)];
         const Color c = tintBy(g.colour, r->Colour);
         translucent = translucent || c.a < 0.999f;
-        pieces.push_back({&g, objectMatrix * node, c, centre, radius, 0});
+        frame.pieces.push_back({&g, objectMatrix * node, c, centre, radius, r->CastShadows});
       }
     } else {
       const int shape = static_cast<int>(r->Shape) % kShapes;
       translucent = r->Colour.a < 0.999f;
-      pieces.push_back(
-          {&shapes_[shape], objectMatrix, r->Colour, t.position(), kShapeRadius[shape] * scale, 0});
+      frame.pieces.push_back({&shapes_[shape], objectMatrix, r->Colour, t.position(),
+                              kShapeRadius[shape] * scale, r->CastShadows});
     }
-    ++(translucent ? translucentRenderers : opaqueRenderers);
+    ++(translucent ? frame.translucentRenderers : frame.opaqueRenderers);
+  }
+}
+
+void SceneRenderer::renderShadowMap(Frame& frame, Vec3 focus) {
+  if (!shadows_ || frame.lightColor.length() <= 0) return;
+  // The sun looks along its direction at the focus from far enough back to see every caster.
+  const Quat sun = Quat::lookRotation(
+      frame.lightDir, std::abs(frame.lightDir.y) > 0.99f ? Vec3::forward() : Vec3::up());
+  const float back = 150;
+  frame.lightViewProj = Mat4::orthographic(kShadowHalfExtent, kShadowHalfExtent, 1, 2 * back) *
+                        Mat4::view(focus - frame.lightDir * back, sun);
+  frame.shadows = true;
+
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glUseProgram(depthProgram_);
+  glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, frame.lightViewProj.m);
+  // Pushed back by the surface's slope, so lit faces do not shadow themselves in stripes.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2, 4);
+  const Frustum frustum(frame.lightViewProj);
+  std::vector<const Piece*> casters;
+  for (const Piece& p : frame.pieces)
+    if (p.castsShadow && p.colour.a >= 0.999f && frustum.sees(p.centre, p.radius))
+      casters.push_back(&p);
+  std::sort(casters.begin(), casters.end(),
+            [](const Piece* a, const Piece* b) { return a->geometry < b->geometry; });
+  std::vector<Instance> batch;
+  for (size_t i = 0; i < casters.size();) {
+    const Geometry* g = casters[i]->geometry;
+    batch.clear();
+    for (; i < casters.size() && casters[i]->geometry == g; ++i)
+      batch.push_back(instanceOf(*casters[i]));
+    drawInstances(*g, batch);
+    ++stats_.shadowDraws;
+    --stats_.drawCalls;  // counted apart
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+void SceneRenderer::drawView(const World& world, Frame& frame, const View& view) {
+  const Vec3 forward = view.rotation * Vec3::forward();
+  const Frustum frustum(view.viewProj);
+  std::vector<const Piece*> opaque, translucent;
+  for (Piece& p : frame.pieces) {
+    if (!frustum.sees(p.centre, p.radius)) continue;
+    p.depth = dot(Vec3{p.model.m[12], p.model.m[13], p.model.m[14]} - view.position, forward);
+    (p.colour.a < 0.999f ? translucent : opaque).push_back(&p);
+  }
+  // Opaque: grouped by geometry (then roughly front to back, so that the depth test spares
+  // the pixels of what is hidden).
+  std::sort(opaque.begin(), opaque.end(), [](const Piece* a, const Piece* b) {
+    return std::tie(a->geometry, a->depth) < std::tie(b->geometry, b->depth);
+  });
+  std::sort(translucent.begin(), translucent.end(),
+            [](const Piece* a, const Piece* b) { return a->depth > b->depth; });
+
+  const Color ambient = frame.ambient;
+  glUseProgram(meshProgram_);
+  glUniformMatrix4fv(meshUniforms_.viewProj, 1, GL_FALSE, view.viewProj.m);
+  glUniform3f(meshUniforms_.lightDir, frame.lightDir.x, frame.lightDir.y, frame.lightDir.z);
+  glUniform3f(meshUniforms_.lightColor, frame.lightColor.x, frame.lightColor.y, frame.lightColor.z);
+  glUniform3f(meshUniforms_.ambient, ambient.r, ambient.g, ambient.b);
+  glUniform3f(meshUniforms_.cameraPos, view.position.x, view.position.y, view.position.z);
+  glUniform3f(meshUniforms_.fogColor, frame.fogColour.r, frame.fogColour.g, frame.fogColour.b);
+  if (frame.fog && view.perspective)
+    glUniform2f(meshUniforms_.fogRange, frame.fogStart, frame.fogEnd);
+  else
+    glUniform2f(meshUniforms_.fogRange, 0, 0);
+  glUniform1i(meshUniforms_.texture, 0);
+  glUniform1i(meshUniforms_.shadowMap, 1);
+  glUniform1i(meshUniforms_.shadows, frame.shadows ? 1 : 0);
+  glUniformMatrix4fv(meshUniforms_.lightViewProj, 1, GL_FALSE, frame.lightViewProj.m);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, frame.shadows ? shadowMap_ : 0);
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_BLEND);
+
+  std::vector<Instance> batch;
+  for (size_t i = 0; i < opaque.size();) {
+    const Geometry* g = opaque[i]->geometry;
+    batch.clear();
+    for (; i < opaque.size() && opaque[i]->geometry == g; ++i)
+      batch.push_back(instanceOf(*opaque[i]));
+    drawInstances(*g, batch);
+  }
+  if (view.sky) drawSky(view.rotation, view.fov, view.aspect, frame.sky);
+
+  stats_.waterDraws +=
+      water_.draw(world, view.viewProj, view.position, frame.lightDir, frame.lightColor, ambient);
+  glUseProgram(meshProgram_);
+
+  // See-through surfaces: blended over what is behind them, and not hiding each other.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (const Piece* p : translucent) drawInstances(*p->geometry, {instanceOf(*p)});
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  if (view.particles)
+    stats_.particleDraws += particles_.draw(world, view.viewProj, view.rotation * Vec3::right(),
+                                            view.rotation * Vec3::up());
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void SceneRenderer::render(const World& world, int width, int height) {
+  stats_ = {};
+  dropUnusedModels();
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (width <= 0 || height <= 0) return;
+
+  // Every drawn piece in world space, once for all cameras.
+  Frame frame;
+  collect(world, frame);
+  const auto cameras = Camera::allCameras(world);
+  if (!cameras.empty()) {
+    // The shadow map covers the ground the first camera looks at.
+    const Transform& t = cameras.front()->transform();
+    const Vec3 forward = t.rotation().normalized() * Vec3::forward();
+    Vec3 focus = t.position() + forward * (kShadowHalfExtent * 0.6f);
+    if (forward.y < -0.05f) {  // looking down: centre on the ground point ahead
+      const float toGround = t.position().y / -forward.y;
+      focus = t.position() + forward * std::min(toGround, kShadowHalfExtent * 0.8f);
+    }
+    renderShadowMap(frame, focus);
   }
 
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
   bool first = true;
-  for (const Camera* cam : Camera::allCameras(world)) {
+  for (const Camera* cam : cameras) {
     ++stats_.cameras;
-    const Vec3 camPos = cam->transform().position();
-    const Quat camRot = cam->transform().rotation().normalized();
+    View view;
+    view.position = cam->transform().position();
+    view.rotation = cam->transform().rotation().normalized();
     const float nearClip = std::max(cam->NearClip, 1e-4f);
     const float farClip = std::max(cam->FarClip, nearClip * 1.001f);
-    const float fov = std::clamp(cam->FieldOfView, 1.0f, 179.0f);
-
+    view.fov = std::clamp(cam->FieldOfView, 1.0f, 179.0f);
+    view.aspect = aspect;
+    view.viewProj = Mat4::perspective(view.fov, aspect, nearClip, farClip) *
+                    Mat4::view(view.position, view.rotation);
     // The sky is drawn after the opaque geometry, only where the depth is still at the far
     // plane: the software rasteriser's cost is per shaded pixel, and the ground often covers
     // most of the screen.
-    const bool skyAfterOpaque = first && cam->Clear != CameraClear::SolidColor;
-    if (first && !skyAfterOpaque) {
+    view.sky = first && cam->Clear != CameraClear::SolidColor;
+    if (first && !view.sky) {
       glClearColor(cam->Background.r, cam->Background.g, cam->Background.b, 1);
       glClear(GL_COLOR_BUFFER_BIT);
     }
     glClear(GL_DEPTH_BUFFER_BIT);
     first = false;
-
-    const Mat4 viewProj =
-        Mat4::perspective(fov, aspect, nearClip, farClip) * Mat4::view(camPos, camRot);
-    const Vec3 camForward = camRot * Vec3::forward();
-    const Frustum frustum(viewProj);
-    std::vector<const Piece*> opaque, translucent;
-    for (Piece& p : pieces) {
-      if (!frustum.sees(p.centre, p.radius)) continue;
-      p.depth = dot(Vec3{p.model.m[12], p.model.m[13], p.model.m[14]} - camPos, camForward);
-      (p.colour.a < 0.999f ? translucent : opaque).push_back(&p);
-    }
-    // Opaque: grouped by geometry (then roughly front to back, so that the depth test spares
-    // the pixels of what is hidden).
-    std::sort(opaque.begin(), opaque.end(), [](const Piece* a, const Piece* b) {
-      return std::tie(a->geometry, a->depth) < std::tie(b->geometry, b->depth);
-    });
-    std::sort(translucent.begin(), translucent.end(),
-              [](const Piece* a, const Piece* b) { return a->depth > b->depth; });
-
-    glUseProgram(meshProgram_);
-    glUniformMatrix4fv(meshUniforms_.viewProj, 1, GL_FALSE, viewProj.m);
-    glUniform3f(meshUniforms_.lightDir, lightDir.x, lightDir.y, lightDir.z);
-    glUniform3f(meshUniforms_.lightColor, lightColor.x, lightColor.y, lightColor.z);
-    glUniform3f(meshUniforms_.ambient, ambient.r, ambient.g, ambient.b);
-    glUniform3f(meshUniforms_.cameraPos, camPos.x, camPos.y, camPos.z);
-    glUniform3f(meshUniforms_.fogColor, settings.FogColor.r, settings.FogColor.g,
-                settings.FogColor.b);
-    if (settings.Fog)
-      glUniform2f(meshUniforms_.fogRange, settings.FogStart, settings.FogEnd);
-    else
-      glUniform2f(meshUniforms_.fogRange, 0, 0);
-    glUniform1i(meshUniforms_.texture, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDisable(GL_BLEND);
-
-    std::vector<Instance> batch;
-    for (size_t i = 0; i < opaque.size();) {
-      const Geometry* g = opaque[i]->geometry;
-      batch.clear();
-      for (; i < opaque.size() && opaque[i]->geometry == g; ++i)
-        batch.push_back(instanceOf(opaque[i]));
-      drawInstances(*g, batch);
-    }
-    stats_.opaque += opaqueRenderers;
-    if (skyAfterOpaque) drawSky(camRot, fov, aspect, skyMaterial);
-
-    stats_.waterDraws += water_.draw(world, viewProj, camPos, lightDir, lightColor, ambient);
-    glUseProgram(meshProgram_);
-
-    // See-through surfaces: blended over what is behind them, and not hiding each other.
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    for (const Piece* p : translucent) drawInstances(*p->geometry, {instanceOf(p)});
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    stats_.translucent += translucentRenderers;
-    stats_.particleDraws +=
-        particles_.draw(world, viewProj, camRot * Vec3::right(), camRot * Vec3::up());
+    drawView(world, frame, view);
+    stats_.opaque += frame.opaqueRenderers;
+    stats_.translucent += frame.translucentRenderers;
   }
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);
   glUseProgram(0);
   glDisable(GL_DEPTH_TEST);
+}
+
+GLuint SceneRenderer::renderMinimap(const World& world, const Minimap& map, int size) {
+  const GameObject* target = map.target();
+  if (!target || size <= 0) return 0;
+  if (size != minimapSize_) {
+    if (!minimapFbo_) {
+      glGenFramebuffers(1, &minimapFbo_);
+      glGenTextures(1, &minimapColour_);
+      glGenRenderbuffers(1, &minimapDepth_);
+    }
+    glBindTexture(GL_TEXTURE_2D, minimapColour_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, minimapDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, minimapFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, minimapColour_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, minimapDepth_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) return 0;
+    minimapSize_ = size;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, minimapFbo_);
+  glViewport(0, 0, size, size);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0.12f, 0.16f, 0.12f, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  Frame frame;
+  collect(world, frame);
+  frame.lightDir = {0, -1, 0};  // lit from straight above: a plan, not a picture
+  frame.lightColor = {0.7f, 0.7f, 0.7f};
+  frame.ambient = {0.45f, 0.45f, 0.45f, 1};
+  View view;
+  const Vec3 centre = map.centre();
+  const float range = std::max(map.Range, 1.0f);
+  view.position = centre + Vec3{0, 300, 0};
+  // Looking down with the map's "up" along the target's heading (or north).
+  view.rotation = Quat::euler(0, map.heading(), 0) * Quat::euler(90, 0, 0);
+  view.viewProj =
+      Mat4::orthographic(range, range, 1, 600) * Mat4::view(view.position, view.rotation);
+  view.particles = false;
+  view.perspective = false;
+  drawView(world, frame, view);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glDisable(GL_DEPTH_TEST);
+  return minimapColour_;
 }
 
 }  // namespace lr::desktop

@@ -3,7 +3,8 @@
 // renderer's model (or primitive shape), lit by the first directional light and the sky's
 // ambient colour, over the camera's solid colour or under the sky gradient (drawn after the
 // opaque geometry, only into pixels nothing covers); then translucent surfaces far to near,
-// blended (water surfaces first), and particle systems. Cameras after the first draw over it and
+// blended (water surfaces first), and particle systems. The sun casts shadows through one
+// shadow map; distance fog follows the sky settings. Cameras after the first draw over it and
 // clear only depth. Opaque pieces that share geometry and texture are drawn as one instanced draw:
 // the software rasteriser pays per draw call as well as per pixel, and levels repeat the same
 // models.
@@ -19,6 +20,7 @@
 #include "platform/desktop/water_drawer.h"
 
 namespace lr {
+class Minimap;
 class Model;
 class World;
 struct Quat;
@@ -29,7 +31,7 @@ namespace lr::desktop {
 
 class SceneRenderer {
  public:
-  SceneRenderer() = default;
+  SceneRenderer();
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -38,6 +40,13 @@ class SceneRenderer {
   bool init(std::string* error);
   // Draws into the current framebuffer of `width` x `height` pixels.
   void render(const World& world, int width, int height);
+  // Draws the minimap's top-down view around its target into a square texture of `size`
+  // pixels (kept between frames) and returns it; 0 without a target. Call before render():
+  // it leaves the default framebuffer bound.
+  GLuint renderMinimap(const World& world, const Minimap& map, int size);
+
+  // Sun shadows: one shadow map around the main camera's view. On by default.
+  void setShadows(bool on) { shadows_ = on; }
 
   struct Stats {
     int cameras = 0;
@@ -46,6 +55,7 @@ class SceneRenderer {
     int drawCalls = 0;      // of meshes (the sky not counted)
     int particleDraws = 0;  // one per particle system drawn
     int waterDraws = 0;     // one per water surface
+    int shadowDraws = 0;    // into the shadow map
   };
   const Stats& lastFrame() const { return stats_; }
 
@@ -58,12 +68,18 @@ class SceneRenderer {
   };
 
  private:
+  struct Piece;
+  struct Frame;
+  struct View;
   struct Instance {
     Mat4 model;
     Color colour;
     float normal[9];  // the normal matrix, column by column
   };
-  static Instance instanceOf(const void* piece);
+  static Instance instanceOf(const Piece& piece);
+  void collect(const World& world, Frame& frame);
+  void drawView(const World& world, Frame& frame, const View& view);
+  void renderShadowMap(Frame& frame, Vec3 focus);
   struct GpuModel {
     std::weak_ptr<const Model> source;
     std::vector<Geometry> geometry;            // every primitive of every mesh
@@ -79,10 +95,16 @@ class SceneRenderer {
   static constexpr int kShapes = 5;
   Geometry shapes_[kShapes];
   std::map<const Model*, GpuModel> models_;
-  GLuint meshProgram_ = 0, skyProgram_ = 0, emptyVao_ = 0, instanceVbo_ = 0;
+  GLuint meshProgram_ = 0, skyProgram_ = 0, depthProgram_ = 0, emptyVao_ = 0, instanceVbo_ = 0;
+  GLint depthViewProj_ = -1;
+  bool shadows_ = true;
+  GLuint shadowFbo_ = 0, shadowMap_ = 0;
+  GLuint minimapFbo_ = 0, minimapColour_ = 0, minimapDepth_ = 0;
+  int minimapSize_ = 0;
   size_t instanceCapacity_ = 0;
   struct {
-    GLint viewProj, lightDir, lightColor, ambient, textured, texture, cameraPos, fogColor, fogRange;
+    GLint viewProj, lightDir, lightColor, ambient, textured, texture, cameraPos, fogColor, fogRange,
+        shadowMap, lightViewProj, shadows;
   } meshUniforms_{};
   struct {
     GLint camRot, tanHalf, top, horizon, bottom;

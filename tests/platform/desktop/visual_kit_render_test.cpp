@@ -13,6 +13,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/model.h"
 #include "tests/platform/desktop/offscreen_gl.h"
 
 namespace lr::desktop {
@@ -43,8 +44,9 @@ class VisualKitScene : public OffscreenGl {
     camera->Clear = CameraClear::SolidColor;
     camera->Background = {0, 0, 0, 1};
     GameObject& sun = world.createObject("Sun");
-    sun.transform().setRotation(Quat::euler(60, 20, 0));
-    sun.addComponent<Light>().Colour = Color::white();
+    sun.transform().setRotation(Quat::euler(35, 90, 0));  // low, from the left: shadows fall right
+    light = &sun.addComponent<Light>();
+    light->Colour = Color::white();
 
     // Grey ground on the left, a sandy sea bed 2 m down on the right under the water.
     GameObject& ground = world.createObject("Ground");
@@ -84,6 +86,7 @@ class VisualKitScene : public OffscreenGl {
 
   World world;
   Camera* camera = nullptr;
+  Light* light = nullptr;
   GameObject *car = nullptr, *sea = nullptr, *burst = nullptr;
 };
 
@@ -101,6 +104,15 @@ TEST_F(VisualKitScene, ShowsTheCarTheWaterAndTheBurstWhereTheSceneHasThem) {
   const Rgb ground = rgbAt(p, groundAt.x, groundAt.y);
   EXPECT_NEAR(ground.r, ground.g, 6) << "grey ground beside it";
   EXPECT_NEAR(ground.r, ground.b, 15) << "grey, but for the ambient light's touch of blue";
+
+  // The car's shadow: the ground where the sun's ray over the car's roof lands is darker than
+  // open ground, and lit again with shadows off.
+  const Vec3 sunDir = light->direction().normalized();
+  const Vec3 roof{-4, car->getComponent<MeshRenderer>()->model()->bounds.max.y - 0.1f, 0};
+  const Pixel shadowAt = project(*camera, roof + sunDir * (roof.y / -sunDir.y));
+
+  const Rgb shade = rgbAt(p, shadowAt.x, shadowAt.y);
+  EXPECT_LT(shade.g, ground.g * 0.8) << "shadow at " << shadowAt.x << "," << shadowAt.y;
 
   // The water: blue over the sandy bed, unlike the bed's own yellow.
   const Pixel waterAt = project(*camera, {5, 0, -2});
@@ -122,6 +134,9 @@ TEST_F(VisualKitScene, ShowsTheCarTheWaterAndTheBurstWhereTheSceneHasThem) {
   EXPECT_GT(bed.r, bed.b + 20) << "the sandy bed";
   const Rgb empty = rgbAt(q, burstAt.x, burstAt.y);
   EXPECT_LT(empty.r + empty.g + empty.b, 30);
+  renderer_->setShadows(false);
+  const Pixels unshadowed = draw(world);
+  EXPECT_NEAR(rgbAt(unshadowed, shadowAt.x, shadowAt.y).g, ground.g, 8) << "no shadow: lit ground";
 }
 
 TEST_F(VisualKitScene, RepeatedModelsShareInstancedDraws) {
