@@ -39,6 +39,15 @@ def build():
         ("CarEnemy", "car_enemy"), ("Truck", "truck"), ("Bus", "bus"), ("Plane", "plane"),
         ("Ship", "ship"), ("Soldier", "enemy_soldier"), ("Civilian", "civilian"),
     ]}
+    # Vehicles and people show on the minimap: traffic yellow, enemies red, the player green.
+    def icon(template, colour):
+        template["components"].append({"type": "MinimapItem", "fields": {"Color": colour}})
+    for name in ("CarPickup", "CarCoupe", "CarJeep", "Truck", "Bus", "Ship", "Plane"):
+        icon(templates[name], "#f0d040")
+    icon(templates["CarEnemy"], "#e03030")
+    icon(templates["Soldier"], "#e03030")
+    templates["PlayerCar"] = mesh("car_saloon")
+    icon(templates["PlayerCar"], "#40e060")
     templates["Fountain"] = {"components": [{"type": "ParticleSystem", "fields": {
         "Rate": 500, "MaxParticles": 520, "Lifetime": 1.0, "Speed": 7, "Spread": 12,
         "StartSize": 0.35, "EndSize": 0.15, "StartColor": [0.75, 0.9, 1.0, 0.9],
@@ -78,7 +87,9 @@ def build():
 
     # Twenty vehicles: the player's saloon in front of the camera, traffic further on.
     cars = ["CarSaloon", "CarPickup", "CarCoupe", "CarJeep", "CarEnemy", "Truck", "Bus"]
-    objects.append(place("CarSaloon", "PlayerCar", 1.8, -18))
+    objects.append(place("PlayerCar", "PlayerCar", 1.8, -18))
+    objects.append({"name": "Minimap", "components": [{"type": "Minimap", "fields": {
+        "Target": "PlayerCar", "Range": 90, "Size": 230}}]})
     for i in range(19):
         lane = 1.8 if i % 2 == 0 else -1.8
         objects.append(place(cars[(i + 1) % len(cars)], "Vehicle%d" % i, lane, -6 + i * 7,

@@ -14,6 +14,7 @@
 #include "platform/desktop/frame_pacer.h"
 #include "platform/desktop/gl.h"
 #include "platform/desktop/interface_font.h"
+#include "platform/desktop/minimap_painter.h"
 #include "platform/desktop/openal_backend.h"
 #include "platform/desktop/scene_renderer.h"
 #include "platform/desktop/screenshot.h"
@@ -27,6 +28,7 @@
 #include "platform/engine/time.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
+#include "platform/kits/minimap.h"
 #include "platform/render/camera.h"
 #include "platform/ui/pointer_router.h"
 
@@ -85,6 +87,10 @@ struct Desktop::Impl {
 
   void drawFrame(World& world, float dt) {
     const int w = window->pixelWidth(), h = window->pixelHeight();
+    // The minimap's view first: it renders into its own texture.
+    const Minimap* map = Minimap::current(world);
+    const unsigned mapTexture =
+        map ? renderer->renderMinimap(world, *map, minimapTextureSize(*map, screen())) : 0;
     renderer->render(world, w, h);
     // The interface is laid out and drawn in drawable pixels throughout.
     ImGuiIO& io = ImGui::GetIO();
@@ -100,6 +106,7 @@ struct Desktop::Impl {
     ImGui::NewFrame();
     painter->paint(world, *ImGui::GetBackgroundDrawList(), font.font(), screen(),
                    PointerRouter::find(world));
+    if (mapTexture) paintMinimap(*ImGui::GetBackgroundDrawList(), *map, mapTexture, screen());
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     ++framesDrawn;
