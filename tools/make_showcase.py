@@ -58,7 +58,7 @@ def build():
          "transform": {"position": [-6, 22, -40], "rotation": [22, 28, 0]},
          "components": [{"type": "Camera", "fields": {"FarClip": 800}}]},
         {"name": "Sun", "transform": {"rotation": [50, -35, 0]},
-         "components": [{"type": "Light", "fields": {"Intensity": 1.0}}]},
+         "components": [{"type": "Light", "fields": {"Intensity": 1.0, "Shadows": True}}]},
         {"name": "Sky", "components": [{"type": "SkySettings", "fields": {
             "AmbientColor": [0.45, 0.47, 0.52], "Fog": True, "FogColor": [0.75, 0.85, 0.95],
             "FogStart": 120, "FogEnd": 700}}]},

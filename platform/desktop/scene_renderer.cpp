@@ -246,8 +246,9 @@ struct SceneRenderer::Frame {
   Color fogColour;
   float fogStart = 0, fogEnd = 0;
   Vec3 lightDir{0, -1, 0};
-  Vec3 lightColor{0, 0, 0};  // no directional light: ambient only
-  bool shadows = false;
+  Vec3 lightColor{0, 0, 0};   // no directional light: ambient only
+  bool lightShadows = false;  // the light asks for them
+  bool shadows = false;       // and the shadow map was made
   Mat4 lightViewProj;
 };
 
@@ -467,6 +468,7 @@ void SceneRenderer::collect(const World& world, Frame& frame) {
     if (l->isActiveAndEnabled() && l->Type == LightType::Directional) {
       frame.lightDir = l->direction().normalized();
       frame.lightColor = rgb(l->Colour) * l->Intensity;
+      frame.lightShadows = l->Shadows;
       break;
     }
   for (const MeshRenderer* r : world.findObjectsOfType<MeshRenderer>()) {
@@ -499,7 +501,7 @@ void SceneRenderer::collect(const World& world, Frame& frame) {
 }
 
 void SceneRenderer::renderShadowMap(Frame& frame, Vec3 focus) {
-  if (!shadows_ || frame.lightColor.length() <= 0) return;
+  if (!shadows_ || !frame.lightShadows || frame.lightColor.length() <= 0) return;
   // The sun looks along its direction at the focus from far enough back to see every caster.
   const Quat sun = Quat::lookRotation(
       frame.lightDir, std::abs(frame.lightDir.y) > 0.99f ? Vec3::forward() : Vec3::up());

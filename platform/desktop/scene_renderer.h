@@ -45,7 +45,8 @@ class SceneRenderer {
   // it leaves the default framebuffer bound.
   GLuint renderMinimap(const World& world, const Minimap& map, int size);
 
-  // Sun shadows: one shadow map around the main camera's view. On by default.
+  // Sun shadows (for a directional light with Shadows set): one shadow map around the first
+  // camera's view. Allowed by default.
   void setShadows(bool on) { shadows_ = on; }
 
   struct Stats {

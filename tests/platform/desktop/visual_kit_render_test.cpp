@@ -47,6 +47,7 @@ class VisualKitScene : public OffscreenGl {
     sun.transform().setRotation(Quat::euler(35, 90, 0));  // low, from the left: shadows fall right
     light = &sun.addComponent<Light>();
     light->Colour = Color::white();
+    light->Shadows = true;
 
     // Grey ground on the left, a sandy sea bed 2 m down on the right under the water.
     GameObject& ground = world.createObject("Ground");
