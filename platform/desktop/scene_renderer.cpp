@@ -384,7 +384,9 @@ const SceneRenderer::GpuModel* SceneRenderer::upload(const std::shared_ptr<const
     if (node.mesh < 0) continue;
     const int first = firstOfMesh[static_cast<size_t>(node.mesh)];
     const auto count = static_cast<int>(model->meshes[static_cast<size_t>(node.mesh)].size());
-    for (int i = 0; i < count; ++i) gpu.pieces.emplace_back(first + i, toMat4(node.global));
+    const int nodeIndex = static_cast<int>(&node - model->nodes.data());
+    for (int i = 0; i < count; ++i)
+      gpu.pieces.push_back({first + i, nodeIndex, toMat4(node.global)});
   }
   return &(models_[model.get()] = std::move(gpu));
 }
@@ -484,10 +486,15 @@ void SceneRenderer::collect(const World& world, Frame& frame) {
       const GpuModel* gpu = upload(model);
       const Vec3 centre = objectMatrix.transformPoint(model->bounds.center());
       const float radius = model->bounds.size().length() * 0.5f * scale;
-      for (const auto& [index, node] : gpu->pieces) {
-        const Geometry& g = gpu->geometry[static_cast<size_t>(index)];
+      // Turned nodes (spinning wheels) need this instance's own node transforms.
+      std::vector<ModelMatrix> posed;
+      if (!r->nodeTurns().empty()) posed = model->posedGlobals(r->nodeTurns());
+      for (const auto& piece : gpu->pieces) {
+        const Geometry& g = gpu->geometry[static_cast<size_t>(piece.geometry)];
         const Color c = tintBy(g.colour, r->Colour);
         translucent = translucent || c.a < 0.999f;
+        const Mat4 node =
+            posed.empty() ? piece.transform : toMat4(posed[static_cast<size_t>(piece.node)]);
         frame.pieces.push_back({&g, objectMatrix * node, c, centre, radius, r->CastShadows});
       }
     } else {

@@ -83,8 +83,13 @@ class SceneRenderer {
   void renderShadowMap(Frame& frame, Vec3 focus);
   struct GpuModel {
     std::weak_ptr<const Model> source;
-    std::vector<Geometry> geometry;            // every primitive of every mesh
-    std::vector<std::pair<int, Mat4>> pieces;  // (geometry index, node transform)
+    std::vector<Geometry> geometry;  // every primitive of every mesh
+    struct NodePiece {
+      int geometry;
+      int node;
+      Mat4 transform;  // the node's, as authored
+    };
+    std::vector<NodePiece> pieces;
     std::vector<GLuint> textures;
   };
 

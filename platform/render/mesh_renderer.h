@@ -6,13 +6,14 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
+#include "platform/render/model.h"
 
 namespace lr {
-
-class Model;
 
 enum class PrimitiveShape { Box, Sphere, Cylinder, Capsule, Plane };
 const EnumDesc& describeEnum(PrimitiveShape*);
@@ -34,6 +35,15 @@ class MeshRenderer : public Component {
   // The model ModelPath names (loaded once and shared); nullptr without one or when it
   // cannot be loaded (then the primitive shape stands in).
   std::shared_ptr<const Model> model() const;
+
+  // Turns the model's node of that name (a wheel, a propeller) about its own origin on top of
+  // its authored pose, for this renderer only; false when the model has no such node.
+  bool setNodeRotation(std::string_view node, Quat rotation);
+  void clearNodeRotations() { turns_.clear(); }
+  const std::vector<NodeTurn>& nodeTurns() const { return turns_; }
+
+ private:
+  std::vector<NodeTurn> turns_;
 };
 
 }  // namespace lr

@@ -45,6 +45,18 @@ int Model::findNode(std::string_view nodeName) const {
   return -1;
 }
 
+std::vector<ModelMatrix> Model::posedGlobals(const std::vector<NodeTurn>& turns) const {
+  std::vector<ModelMatrix> out(nodes.size());
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    ModelMatrix local = nodes[i].local;
+    for (const NodeTurn& t : turns)
+      if (t.node == static_cast<int>(i)) local = local * modelMatrixTrs({}, t.rotation, {1, 1, 1});
+    const int parent = nodes[i].parent;  // parents come first
+    out[i] = parent < 0 ? local : out[static_cast<size_t>(parent)] * local;
+  }
+  return out;
+}
+
 namespace {
 
 // Files a model refers to come only from its own folder under the assets root: an absolute
@@ -310,6 +322,7 @@ std::shared_ptr<Model> convert(const tinygltf::Model& g, std::string name, std::
                       static_cast<float>(n.scale[2])};
       local = modelMatrixTrs(node.translation, node.rotation, node.scale);
     }
+    node.local = local;
     node.global = parent < 0 ? local : model->nodes[static_cast<size_t>(parent)].global * local;
     const int self = static_cast<int>(model->nodes.size());
     model->nodes.push_back(std::move(node));

@@ -48,6 +48,7 @@ struct ModelNode {
   Vec3 translation;
   Quat rotation;
   Vec3 scale{1, 1, 1};
+  ModelMatrix local{};   // relative to the parent
   ModelMatrix global{};  // the node's transform within the model (parents applied)
 };
 
@@ -55,6 +56,12 @@ struct ModelBounds {
   Vec3 min, max;
   Vec3 size() const { return max - min; }
   Vec3 center() const { return (min + max) * 0.5f; }
+};
+
+// A node of a model turned on top of its authored pose.
+struct NodeTurn {
+  int node;
+  Quat rotation;
 };
 
 class Model {
@@ -68,6 +75,10 @@ class Model {
 
   // The first node of that name, or -1.
   int findNode(std::string_view nodeName) const;
+
+  // Every node's transform within the model with some nodes turned about their own origin
+  // on top of their authored pose (spinning wheels, a propeller); children follow.
+  std::vector<ModelMatrix> posedGlobals(const std::vector<NodeTurn>& turns) const;
 
   // Parses glTF text or .glb bytes. Files it refers to (buffers, images) are read only from
   // `folder` under the assets root, and only by relative paths that stay inside it; data URIs

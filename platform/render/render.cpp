@@ -41,6 +41,19 @@ std::shared_ptr<const Model> MeshRenderer::model() const {
   return Model::load(ModelPath);
 }
 
+bool MeshRenderer::setNodeRotation(std::string_view node, Quat rotation) {
+  const auto m = model();
+  const int index = m ? m->findNode(node) : -1;
+  if (index < 0) return false;
+  for (NodeTurn& t : turns_)
+    if (t.node == index) {
+      t.rotation = rotation;
+      return true;
+    }
+  turns_.push_back({index, rotation});
+  return true;
+}
+
 // ---- Camera ----------------------------------------------------------------------------------
 
 Ray Camera::screenPointToRay(Vec2 screenPoint, Vec2 screenSize) const {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/engine/log.h"
@@ -147,6 +148,42 @@ TEST(Model, AMeshRendererNamesItsModelAndAMissingOneIsLoggedOnce) {
   for (const LogLine& line : log.lines())
     if (line.text.find("no_such_model") != std::string::npos) ++lines;
   EXPECT_EQ(lines, 1u);
+}
+
+TEST(Model, TurningANodeSpinsItInPlaceAndCarriesItsChildren) {
+  Model::clearCache();
+  MeshRenderer plane;
+  plane.ModelPath = "models/plane.gltf";
+  auto model = plane.model();
+  ASSERT_TRUE(model);
+  EXPECT_FALSE(plane.setNodeRotation("NoSuchNode", Quat::identity()));
+  const int body = model->findNode("Body"), prop = model->findNode("Propeller");
+  ASSERT_GE(prop, 0);
+
+  // Unturned: the authored pose.
+  EXPECT_EQ(model->posedGlobals({})[static_cast<size_t>(prop)],
+            model->nodes[static_cast<size_t>(prop)].global);
+  // The propeller turned 90 degrees about its axis (z): a point on its blade tip moves from
+  // above the hub to beside it; the hub stays where it was.
+  ASSERT_TRUE(plane.setNodeRotation("Propeller", Quat::angleAxis(90, {0, 0, 1})));
+  ASSERT_TRUE(plane.setNodeRotation("Propeller", Quat::angleAxis(90, {0, 0, 1})));
+  EXPECT_EQ(plane.nodeTurns().size(), 1u) << "a second turn of the same node replaces the first";
+  const auto posed = model->posedGlobals(plane.nodeTurns());
+  const ModelMatrix& before = model->nodes[static_cast<size_t>(prop)].global;
+  const ModelMatrix& after = posed[static_cast<size_t>(prop)];
+  const Vec3 hubBefore = transformPoint(before, {}), hubAfter = transformPoint(after, {});
+  EXPECT_NEAR((hubAfter - hubBefore).length(), 0, 1e-5);
+  const Vec3 tip = transformPoint(after, {0, 1, 0}) - hubAfter;
+  EXPECT_NEAR(std::abs(tip.x), 1, 1e-4);
+  EXPECT_NEAR(tip.y, 0, 1e-4);
+  EXPECT_EQ(posed[static_cast<size_t>(body)], model->nodes[static_cast<size_t>(body)].global);
+
+  // A turned parent carries its children: turn the whole body and the propeller goes round.
+  plane.clearNodeRotations();
+  ASSERT_TRUE(plane.setNodeRotation("Body", Quat::angleAxis(180, {0, 1, 0})));
+  const Vec3 hub =
+      transformPoint(model->posedGlobals(plane.nodeTurns())[static_cast<size_t>(prop)], {});
+  EXPECT_NEAR(hub.z, -hubBefore.z, 1e-4) << "the nose, and its propeller, now face -z";
 }
 
 }  // namespace
