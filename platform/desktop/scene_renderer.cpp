@@ -26,7 +26,7 @@ namespace {
 // transpose, made once per instance on the CPU: the rasteriser shades vertices on one thread,
 // so per-vertex work is dear), so uneven scale keeps normals perpendicular; a face seen from behind
 // turns its normal to the viewer, so a model's inward normal or winding cannot darken it.
-const char* kMeshVertex = R"(#version 330 core
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -34,58 +34,87 @@ layout(location = 3) in mat4 iModel;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in mat3 iNormal;
 uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
 out vec3 vNormal;
-out vec2 vUv;
 out vec4 vColor;
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
+#if defined(FOG) || defined(SHADOWS)
 out vec3 vWorld;
+#endif
 void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
-  vNormal = iNormal * aNormal;
-  vUv = aUv;
+  vec3 n = iNormal * aNormal;
+  if (dot(n, uCameraPos - world.xyz) < 0.0) n = -n;  // faces seen from behind: lit as fronts
+  vNormal = n;
   vColor = iColor;
+#ifdef TEXTURED
+  vUv = aUv;
+#endif
+#if defined(FOG) || defined(SHADOWS)
   vWorld = world.xyz;
+#endif
   gl_Position = uViewProj * world;
 }
 )";
 
-const char* kMeshFragment = R"(#version 330 core
+const char* kMeshFragment = R"(
 in vec3 vNormal;
-in vec2 vUv;
 in vec4 vColor;
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
+#if defined(FOG) || defined(SHADOWS)
 in vec3 vWorld;
+#endif
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform bool uTextured;
-uniform sampler2D uTexture;
+#ifdef FOG
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;  // start, end; end <= start: no fog
-uniform bool uShadows;
+uniform vec2 uFogRange;  // start, end
+#endif
+#ifdef SHADOWS
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uLightViewProj;
+#endif
 out vec4 fragColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  if (dot(n, uCameraPos - vWorld) < 0.0) n = -n;
-  float diffuse = max(dot(n, -uLightDir), 0.0);
-  if (uShadows && diffuse > 0.0) {
-    vec4 l = uLightViewProj * vec4(vWorld, 1.0);
-    vec3 c = l.xyz / l.w * 0.5 + 0.5;
-    if (c.x > 0.0 && c.x < 1.0 && c.y > 0.0 && c.y < 1.0 && c.z < 1.0)
-      diffuse *= texture(uShadowMap, vec3(c.xy, c.z - 0.0005));  // 2x2 filtered compare
-  }
+  float diffuse = max(dot(normalize(vNormal), -uLightDir), 0.0);
+#ifdef SHADOWS
+  vec4 l = uLightViewProj * vec4(vWorld, 1.0);
+  vec3 c = l.xyz / l.w * 0.5 + 0.5;
+  if (c.x > 0.0 && c.x < 1.0 && c.y > 0.0 && c.y < 1.0 && c.z < 1.0)
+    diffuse *= texture(uShadowMap, vec3(c.xy, c.z - 0.0005));  // 2x2 filtered compare
+#endif
   vec4 base = vColor;
-  if (uTextured) base *= texture(uTexture, vUv);
-  vec3 c = base.rgb * (uAmbient + uLightColor * diffuse);
-  if (uFogRange.y > uFogRange.x) {
-    float f = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x),
-                    0.0, 1.0);
-    c = mix(c, uFogColor, f);
-  }
-  fragColor = vec4(c, base.a);
+#ifdef TEXTURED
+  base *= texture(uTexture, vUv);
+#endif
+  vec3 colour = base.rgb * (uAmbient + uLightColor * diffuse);
+#ifdef FOG
+  float f = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x),
+                  0.0, 1.0);
+  colour = mix(colour, uFogColor, f);
+#endif
+  fragColor = vec4(colour, base.a);
 }
 )";
+
+// The mesh program's variants: each feature is compiled in only where it is used, since the
+// software rasteriser pays for every instruction of every pixel, taken or not.
+enum MeshVariant { kTextured = 1, kFog = 2, kShadowed = 4, kMeshVariants = 8 };
+
+std::string variantSource(const char* body, int variant) {
+  std::string s = "#version 330 core\n";
+  if (variant & kTextured) s += "#define TEXTURED\n";
+  if (variant & kFog) s += "#define FOG\n";
+  if (variant & kShadowed) s += "#define SHADOWS\n";
+  return s + body;
+}
 
 // Depth only, from the sun, for the shadow map.
 const char* kDepthVertex = R"(#version 330 core
@@ -278,7 +307,8 @@ SceneRenderer::~SceneRenderer() {
   }
   if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
-  if (meshProgram_) glDeleteProgram(meshProgram_);
+  for (MeshProgram& m : meshPrograms_)
+    if (m.id) glDeleteProgram(m.id);
   if (skyProgram_) glDeleteProgram(skyProgram_);
   if (depthProgram_) glDeleteProgram(depthProgram_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
@@ -289,17 +319,28 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::init(std::string* error) {
-  meshProgram_ = buildProgram(kMeshVertex, kMeshFragment, error);
-  if (!meshProgram_) return false;
+  for (int v = 0; v < kMeshVariants; ++v) {
+    MeshProgram& m = meshPrograms_[v];
+    m.id = buildProgram(variantSource(kMeshVertex, v).c_str(),
+                        variantSource(kMeshFragment, v).c_str(), error);
+    if (!m.id) return false;
+    auto mu = [&](const char* n) { return glGetUniformLocation(m.id, n); };
+    m.viewProj = mu("uViewProj");
+    m.lightDir = mu("uLightDir");
+    m.lightColor = mu("uLightColor");
+    m.ambient = mu("uAmbient");
+    m.texture = mu("uTexture");
+    m.cameraPos = mu("uCameraPos");
+    m.fogColor = mu("uFogColor");
+    m.fogRange = mu("uFogRange");
+    m.shadowMap = mu("uShadowMap");
+    m.lightViewProj = mu("uLightViewProj");
+  }
   skyProgram_ = buildProgram(kSkyVertex, kSkyFragment, error);
   if (!skyProgram_) return false;
   depthProgram_ = buildProgram(kDepthVertex, kDepthFragment, error);
   if (!depthProgram_) return false;
   depthViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
-  auto mu = [&](const char* n) { return glGetUniformLocation(meshProgram_, n); };
-  meshUniforms_ = {mu("uViewProj"), mu("uLightDir"),  mu("uLightColor"),    mu("uAmbient"),
-                   mu("uTextured"), mu("uTexture"),   mu("uCameraPos"),     mu("uFogColor"),
-                   mu("uFogRange"), mu("uShadowMap"), mu("uLightViewProj"), mu("uShadows")};
   skyUniforms_ = {
       glGetUniformLocation(skyProgram_, "uCamRot"), glGetUniformLocation(skyProgram_, "uTanHalf"),
       glGetUniformLocation(skyProgram_, "uTop"), glGetUniformLocation(skyProgram_, "uHorizon"),
@@ -403,8 +444,8 @@ void SceneRenderer::dropUnusedModels() {
   }
 }
 
-void SceneRenderer::drawInstances(const Geometry& geometry,
-                                  const std::vector<Instance>& instances) {
+void SceneRenderer::drawInstances(const Geometry& geometry, const std::vector<Instance>& instances,
+                                  bool meshPass) {
   if (instances.empty() || geometry.count == 0) return;
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   const size_t bytes = instances.size() * sizeof(Instance);
@@ -425,8 +466,14 @@ void SceneRenderer::drawInstances(const Geometry& geometry,
     glVertexAttribPointer(
         8 + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
         reinterpret_cast<void*>(offsetof(Instance, normal) + c * 3 * sizeof(float)));
-  glUniform1i(meshUniforms_.textured, geometry.texture ? 1 : 0);
-  if (geometry.texture) glBindTexture(GL_TEXTURE_2D, geometry.texture);
+  if (meshPass) {
+    const GLuint program = meshPrograms_[viewVariant_ | (geometry.texture ? kTextured : 0)].id;
+    if (program != boundProgram_) {
+      glUseProgram(program);
+      boundProgram_ = program;
+    }
+    if (geometry.texture) glBindTexture(GL_TEXTURE_2D, geometry.texture);
+  }
   glDrawElementsInstanced(GL_TRIANGLES, geometry.count, GL_UNSIGNED_INT, nullptr,
                           static_cast<GLsizei>(instances.size()));
   ++stats_.drawCalls;
@@ -453,7 +500,7 @@ void SceneRenderer::drawSky(const Quat& camRot, float fov, float aspect,
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
-  glUseProgram(meshProgram_);
+  boundProgram_ = 0;
 }
 
 void SceneRenderer::collect(const World& world, Frame& frame) {
@@ -545,13 +592,28 @@ void SceneRenderer::renderShadowMap(Frame& frame, Vec3 focus) {
     batch.clear();
     for (; i < casters.size() && casters[i]->geometry == g; ++i)
       batch.push_back(instanceOf(*casters[i]));
-    drawInstances(*g, batch);
+    drawInstances(*g, batch, false);
     ++stats_.shadowDraws;
     --stats_.drawCalls;  // counted apart
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+void SceneRenderer::setViewUniforms(const MeshProgram& m, const Frame& frame, const View& view) {
+  glUseProgram(m.id);
+  glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, view.viewProj.m);
+  glUniform3f(m.lightDir, frame.lightDir.x, frame.lightDir.y, frame.lightDir.z);
+  glUniform3f(m.lightColor, frame.lightColor.x, frame.lightColor.y, frame.lightColor.z);
+  glUniform3f(m.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+  glUniform3f(m.cameraPos, view.position.x, view.position.y, view.position.z);
+  glUniform3f(m.fogColor, frame.fogColour.r, frame.fogColour.g, frame.fogColour.b);
+  // A fog end at or before its start fogs everything at once rather than dividing by zero.
+  glUniform2f(m.fogRange, frame.fogStart, std::max(frame.fogEnd, frame.fogStart + 1e-3f));
+  glUniform1i(m.texture, 0);
+  glUniform1i(m.shadowMap, 1);
+  glUniformMatrix4fv(m.lightViewProj, 1, GL_FALSE, frame.lightViewProj.m);
 }
 
 void SceneRenderer::drawView(const World& world, Frame& frame, const View& view) {
@@ -572,21 +634,10 @@ void SceneRenderer::drawView(const World& world, Frame& frame, const View& view)
             [](const Piece* a, const Piece* b) { return a->depth > b->depth; });
 
   const Color ambient = frame.ambient;
-  glUseProgram(meshProgram_);
-  glUniformMatrix4fv(meshUniforms_.viewProj, 1, GL_FALSE, view.viewProj.m);
-  glUniform3f(meshUniforms_.lightDir, frame.lightDir.x, frame.lightDir.y, frame.lightDir.z);
-  glUniform3f(meshUniforms_.lightColor, frame.lightColor.x, frame.lightColor.y, frame.lightColor.z);
-  glUniform3f(meshUniforms_.ambient, ambient.r, ambient.g, ambient.b);
-  glUniform3f(meshUniforms_.cameraPos, view.position.x, view.position.y, view.position.z);
-  glUniform3f(meshUniforms_.fogColor, frame.fogColour.r, frame.fogColour.g, frame.fogColour.b);
-  if (frame.fog && view.perspective)
-    glUniform2f(meshUniforms_.fogRange, frame.fogStart, frame.fogEnd);
-  else
-    glUniform2f(meshUniforms_.fogRange, 0, 0);
-  glUniform1i(meshUniforms_.texture, 0);
-  glUniform1i(meshUniforms_.shadowMap, 1);
-  glUniform1i(meshUniforms_.shadows, frame.shadows ? 1 : 0);
-  glUniformMatrix4fv(meshUniforms_.lightViewProj, 1, GL_FALSE, frame.lightViewProj.m);
+  viewVariant_ = (frame.fog && view.perspective ? kFog : 0) | (frame.shadows ? kShadowed : 0);
+  for (int textured : {0, int{kTextured}})
+    setViewUniforms(meshPrograms_[viewVariant_ | textured], frame, view);
+  boundProgram_ = 0;
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, frame.shadows ? shadowMap_ : 0);
   glActiveTexture(GL_TEXTURE0);
@@ -606,7 +657,7 @@ void SceneRenderer::drawView(const World& world, Frame& frame, const View& view)
 
   stats_.waterDraws +=
       water_.draw(world, view.viewProj, view.position, frame.lightDir, frame.lightColor, ambient);
-  glUseProgram(meshProgram_);
+  boundProgram_ = 0;
 
   // See-through surfaces: blended over what is behind them, and not hiding each other.
   glEnable(GL_BLEND);

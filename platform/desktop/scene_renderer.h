@@ -96,22 +96,30 @@ class SceneRenderer {
   void drawSky(const Quat& camRot, float fov, float aspect, const SkyMaterial& material);
   const GpuModel* upload(const std::shared_ptr<const Model>& model);
   void dropUnusedModels();
-  void drawInstances(const Geometry& geometry, const std::vector<Instance>& instances);
+  // With `meshPass`, binds the mesh program variant the geometry needs (else the caller's
+  // program stays, as for the shadow map).
+  void drawInstances(const Geometry& geometry, const std::vector<Instance>& instances,
+                     bool meshPass = true);
 
   static constexpr int kShapes = 5;
   Geometry shapes_[kShapes];
   std::map<const Model*, GpuModel> models_;
-  GLuint meshProgram_ = 0, skyProgram_ = 0, depthProgram_ = 0, emptyVao_ = 0, instanceVbo_ = 0;
+  struct MeshProgram {
+    GLuint id = 0;
+    GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, texture = -1, cameraPos = -1,
+          fogColor = -1, fogRange = -1, shadowMap = -1, lightViewProj = -1;
+  };
+  void setViewUniforms(const MeshProgram& program, const Frame& frame, const View& view);
+  MeshProgram meshPrograms_[8];  // by variant: textured, fog, shadowed
+  int viewVariant_ = 0;          // the current view's fog and shadow bits
+  GLuint boundProgram_ = 0;      // the mesh program last bound, 0 after another program
+  GLuint skyProgram_ = 0, depthProgram_ = 0, emptyVao_ = 0, instanceVbo_ = 0;
   GLint depthViewProj_ = -1;
   bool shadows_ = true;
   GLuint shadowFbo_ = 0, shadowMap_ = 0;
   GLuint minimapFbo_ = 0, minimapColour_ = 0, minimapDepth_ = 0;
   int minimapSize_ = 0;
   size_t instanceCapacity_ = 0;
-  struct {
-    GLint viewProj, lightDir, lightColor, ambient, textured, texture, cameraPos, fogColor, fogRange,
-        shadowMap, lightViewProj, shadows;
-  } meshUniforms_{};
   struct {
     GLint camRot, tanHalf, top, horizon, bottom;
   } skyUniforms_{};
