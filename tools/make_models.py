@@ -160,9 +160,9 @@ def add_wheels(body, axle_z, track, radius, width, colour="tyre"):
     for side, sx in (("L", -1), ("R", 1)):
         for end, z in (("F", axle_z[0]), ("R", axle_z[1])):
             wheel = body.child("Wheel_" + end + side, (sx * track / 2, radius, z))
-            cylinder(wheel.part(colour), (0, 0, 0), radius, width, axis="x", segments=14)
+            cylinder(wheel.part(colour), (0, 0, 0), radius, width, axis="x", segments=10)
             cylinder(wheel.part("rim"), (sx * (width / 2 + 0.005), 0, 0), radius * 0.55, 0.02,
-                     axis="x", segments=10)
+                     axis="x", segments=6)
 
 
 def road_car(name, body_colour, length, width, height, cabin, wheel_r=0.34, pickup=False):
@@ -297,10 +297,10 @@ def building(name, floors, colour, width=10.0, depth=10.0):
 def tree(name, pine):
     root = Node(name)
     body = root.child("Body")
-    cylinder(body.part("trunk"), (0, 0.9, 0), 0.18, 1.8, segments=8)
+    cylinder(body.part("trunk"), (0, 0.9, 0), 0.18, 1.8, segments=6)
     if pine:
         for i, r in enumerate((1.6, 1.25, 0.9)):
-            cylinder(body.part("pine"), (0, 2.2 + i * 1.1, 0), r, 1.8, segments=10, radius2=0.0)
+            cylinder(body.part("pine"), (0, 2.2 + i * 1.1, 0), r, 1.8, segments=7, radius2=0.0)
     else:
         box(body.part("leaf"), (0, 3.0, 0), (2.6, 2.2, 2.6), taper=(0.6, 0.6))
         box(body.part("leaf"), (0, 2.0, 0), (2.2, 0.6, 2.2), taper=(1.2, 1.2))
@@ -394,9 +394,8 @@ def fence():
 def barrel():
     root = Node("Barrel")
     body = root.child("Body")
-    cylinder(body.part("barrel"), (0, 0.45, 0), 0.3, 0.9, segments=14)
-    for y in (0.2, 0.7):
-        cylinder(body.part("steel"), (0, y, 0), 0.31, 0.05, segments=14)
+    cylinder(body.part("barrel"), (0, 0.45, 0), 0.3, 0.9, segments=10)
+    cylinder(body.part("steel"), (0, 0.9, 0), 0.31, 0.02, segments=10)  # the lid's rim
     return root
 
 

@@ -128,6 +128,7 @@ void main() {}
 )";
 
 constexpr int kShadowMapSize = 1024;
+constexpr float kSmallestPixels = 1.0f;  // projected radius below which a piece is not drawn
 constexpr float kShadowHalfExtent = 60;  // metres around the focus the map covers
 
 // One triangle over the whole screen; each pixel's view ray picks its gradient colour.
@@ -289,6 +290,8 @@ struct SceneRenderer::View {
   bool sky = false;  // draw the sky where nothing else was
   bool particles = true;
   bool perspective = true;  // depth sorting by distance along the view axis either way
+  // Pixels a unit of radius spans: at unit depth (perspective) or anywhere (orthographic).
+  float pixelsPerUnit = 1;
 };
 
 SceneRenderer::Instance SceneRenderer::instanceOf(const Piece& p) {
@@ -623,6 +626,11 @@ void SceneRenderer::drawView(const World& world, Frame& frame, const View& view)
   for (Piece& p : frame.pieces) {
     if (!frustum.sees(p.centre, p.radius)) continue;
     p.depth = dot(Vec3{p.model.m[12], p.model.m[13], p.model.m[14]} - view.position, forward);
+    // Whatever would cover less than about a pixel is left out: far clutter costs vertices
+    // (shaded on one thread) and shows nothing.
+    const float along = std::max(dot(p.centre - view.position, forward), 1e-3f);
+    const float pixels = p.radius * view.pixelsPerUnit / (view.perspective ? along : 1.0f);
+    if (pixels < kSmallestPixels) continue;
     (p.colour.a < 0.999f ? translucent : opaque).push_back(&p);
   }
   // Opaque: grouped by geometry (then roughly front to back, so that the depth test spares
@@ -714,6 +722,7 @@ void SceneRenderer::render(const World& world, int width, int height) {
     view.aspect = aspect;
     view.viewProj = Mat4::perspective(view.fov, aspect, nearClip, farClip) *
                     Mat4::view(view.position, view.rotation);
+    view.pixelsPerUnit = static_cast<float>(height) * 0.5f / std::tan(view.fov * 0.5f * kDeg2Rad);
     // The sky is drawn after the opaque geometry, only where the depth is still at the far
     // plane: the software rasteriser's cost is per shaded pixel, and the ground often covers
     // most of the screen.
@@ -781,6 +790,7 @@ GLuint SceneRenderer::renderMinimap(const World& world, const Minimap& map, int 
       Mat4::orthographic(range, range, 1, 600) * Mat4::view(view.position, view.rotation);
   view.particles = false;
   view.perspective = false;
+  view.pixelsPerUnit = static_cast<float>(size) * 0.5f / range;
   drawView(world, frame, view);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindVertexArray(0);
