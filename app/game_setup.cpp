@@ -8,7 +8,6 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/screen.h"
 #include "platform/kits/register.h"
-#include "platform/kits/visual_kit.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/register.h"
 #include "platform/render/render_components.h"
@@ -36,7 +35,6 @@ void registerAllComponents(ComponentRegistry& registry) {
   registerAudioComponents(registry);
   registerUiComponents(registry);
   registerKitComponents(registry);
-  registerVisualKitComponents(registry);
   registerMenusComponents(registry);
   registerCoreComponents(registry);
   registerGameplayComponents(registry);

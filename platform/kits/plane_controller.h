@@ -17,9 +17,9 @@
 #include <functional>
 #include <vector>
 
+#include "platform/engine/binding.h"
 #include "platform/kits/ray_wheel.h"
 #include "platform/kits/vehicle.h"
-#include "platform/engine/binding.h"
 
 namespace lr {
 

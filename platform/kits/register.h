@@ -4,10 +4,13 @@
 
 #include "platform/kits/ai_driver.h"
 #include "platform/kits/follow_rig.h"
+#include "platform/kits/minimap.h"
+#include "platform/kits/particles.h"
 #include "platform/kits/plane_controller.h"
 #include "platform/kits/player_controls.h"
 #include "platform/kits/vehicle_controller.h"
 #include "platform/kits/virtual_inputs.h"
+#include "platform/kits/water.h"
 #include "platform/scene/component_registry.h"
 
 namespace lr {
@@ -26,6 +29,12 @@ inline void registerKitComponents(ComponentRegistry& registry) {
   registry.add<TiltInput>();
   registry.add<SteeringWheel>();
   registry.add<PedalButton>();
+  // The visual kit: particle effects and their timers, water, the minimap.
+  registry.add<ParticleSystem>();
+  registry.add<EffectTimer>();
+  registry.add<WaterSurface>();
+  registry.add<Minimap>();
+  registry.add<MinimapItem>();
 }
 
 }  // namespace lr

@@ -9,7 +9,7 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 #include "platform/kits/particles.h"
-#include "platform/kits/visual_kit.h"
+#include "platform/kits/register.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_loader.h"
 
@@ -20,7 +20,7 @@ constexpr double kDt = 1.0 / 60.0;
 
 TEST(EffectTemplates, EachPresetEmitsAndDiesOnItsAuthoredTimer) {
   ComponentRegistry registry;
-  registerVisualKitComponents(registry);
+  registerKitComponents(registry);
   SceneLoader loader(registry, Resources());
   struct Case {
     const char* name;
