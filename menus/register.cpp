@@ -1,8 +1,10 @@
 #include "menus/register.h"
 
 #include "menus/ZKR_LevelSelection.h"
+#include "menus/ZKR_PlayerSelection.h"
 #include "platform/scene/component_registry.h"
 
 void registerMenusComponents(lr::ComponentRegistry& registry) {
   registry.add<ZKR_LevelSelection>();
+  registry.add<ZKR_PlayerSelection>();
 }
