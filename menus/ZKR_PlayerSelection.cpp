@@ -104,7 +104,8 @@ void ZKR_PlayerSelection::update() {
 
   if (async) {
     const float progress = async->progress();
-    if (lr::Slider* bar = Selection_UI.FillBar.get()) bar->setValue(progress >= 0.9f ? 1 : progress);
+    if (lr::Slider* bar = Selection_UI.FillBar.get())
+      bar->setValue(progress >= 0.9f ? 1 : progress);
   }
 }
 
