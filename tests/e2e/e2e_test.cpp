@@ -283,5 +283,99 @@ TEST(Drive, TheInstructionSceneHandsFromCaptionToInstructionToPlayer) {
     EXPECT_NE(line["level"].asString(), "error") << line.dump();
 }
 
+// The game's garage on a fresh game: the first vehicle is open and continues to the level
+// selection; the coins of twelve rewarded videos buy the 3000-coin second vehicle, which is
+// then the one the level is started with.
+TEST(Drive, TheGarageContinuesWithTheFirstVehicleAndSellsTheSecond) {
+  TempDir dir;
+  Session s(dir, {});
+  auto shown = [&](const std::string& path) {
+    return s.ok(R"({"cmd":"object","path":")" + path + "\"}")["activeInHierarchy"].asBool();
+  };
+  auto text = [&](const std::string& path) {
+    return s
+        .ok(R"({"cmd":"get","component":"Text","field":"Text","path":")" + path + "\"}")["value"]
+        .asString();
+  };
+  auto runUntil = [&](const std::string& scene) {
+    for (int i = 0; i < 20; ++i)
+      if (s.ok(R"({"cmd":"step","seconds":0.5})")["scene"] == scene) return true;
+    return false;
+  };
+
+  ASSERT_EQ(s.ok(R"({"cmd":"load","scene":"PlayerSelection"})")["scene"], "PlayerSelection");
+  s.ok(R"({"cmd":"step","frames":2})");
+  EXPECT_EQ(text("Canvas/Coins/Amount"), "0");
+  const std::string first = text("Canvas/Stats/Name");
+  EXPECT_FALSE(first.empty());
+  EXPECT_TRUE(shown("Canvas/PlayLevelsBtn"));
+  EXPECT_FALSE(shown("Canvas/BuyBtn"));
+  EXPECT_FALSE(shown("Canvas/PrevBtn"));
+
+  // The fresh catalogue is in the save file at once.
+  Json save = Json::parse(s.ok(R"({"cmd":"file_read","path":"SavedGame.json"})")["text"].asString())
+                  .value_or(Json());
+  ASSERT_TRUE(save["players"].isArray()) << save.dump();
+  EXPECT_GE(save["players"].items().size(), 8u);
+  EXPECT_EQ(save["players"][0]["Name"], first);
+  EXPECT_EQ(save["players"][0]["Locked"], false);
+  EXPECT_EQ(save["players"][1]["Locked"], true);
+
+  // Continue with a tap on the screen.
+  EXPECT_TRUE(s.ok(R"({"cmd":"tap","at":"Canvas/PlayLevelsBtn"})")["clicked"].asBool());
+  ASSERT_TRUE(runUntil("LevelSelection"));
+  EXPECT_EQ(s.ok(R"({"cmd":"game"})")["CurrentPlayer"], 0);
+  const Json events = s.ok(R"({"cmd":"analytics"})")["events"];
+  std::vector<std::string> names;
+  for (const Json& e : events.items()) names.push_back(e["Identifier"].asString());
+  const auto at = [&](const std::string& n) {
+    return std::find(names.begin(), names.end(), n) - names.begin();
+  };
+  ASSERT_LT(at("player_selection_ended"), static_cast<long>(names.size()));
+  EXPECT_LT(at("player_selection_started"), at("player_selection_ended"));
+  // Reported once the load is done: the next screen has already started.
+  EXPECT_LT(at("level_selection_started"), at("player_selection_ended"));
+
+  // Twelve video bonuses of 250 coins, then back to the garage.
+  for (int i = 0; i < 12; ++i)
+    s.ok(R"({"cmd":"call","path":"LevelSelection","method":"addReward"})");
+  s.ok(R"({"cmd":"press","path":"Canvas/BackBtn"})");
+  ASSERT_TRUE(runUntil("PlayerSelection"));
+  EXPECT_EQ(text("Canvas/Coins/Amount"), "3000");
+
+  // Right arrow to the second vehicle; its price is the balance.
+  s.ok(R"({"cmd":"key_down","key":"RightArrow"})");
+  s.ok(R"({"cmd":"step","frames":1})");
+  s.ok(R"({"cmd":"key_up","key":"RightArrow"})");
+  s.ok(R"({"cmd":"step","frames":1})");
+  EXPECT_NE(text("Canvas/Stats/Name"), first);
+  EXPECT_FALSE(shown("Canvas/PlayLevelsBtn"));
+  EXPECT_EQ(text("Canvas/BuyBtn/Price"), "3000");
+  EXPECT_TRUE(s.ok(R"({"cmd":"tap","at":"Canvas/BuyBtn"})")["clicked"].asBool());
+  s.ok(R"({"cmd":"step","frames":1})");
+  EXPECT_EQ(text("Canvas/Coins/Amount"), "0");
+  EXPECT_FALSE(shown("Canvas/NoEnoughCoins"));
+  save = Json::parse(s.ok(R"({"cmd":"file_read","path":"SavedGame.json"})")["text"].asString())
+             .value_or(Json());
+  EXPECT_EQ(save["Coins"], 0);
+  EXPECT_EQ(save["players"][1]["Locked"], false);
+
+  // Enter continues with it, and the first level starts with it.
+  s.ok(R"({"cmd":"key_down","key":"Return"})");
+  s.ok(R"({"cmd":"step","frames":1})");
+  s.ok(R"({"cmd":"key_up","key":"Return"})");
+  ASSERT_TRUE(runUntil("LevelSelection"));
+  EXPECT_EQ(s.ok(R"({"cmd":"game"})")["CurrentPlayer"], 1);
+  s.ok(R"({"cmd":"press","path":"Canvas/ModeChoice/Modes/Mode1"})");
+  s.ok(R"({"cmd":"press","path":"Canvas/LevelsON/LevelsPanel/1"})");
+  ASSERT_TRUE(runUntil("GamePlay"));
+  const Json game = s.ok(R"({"cmd":"game"})");
+  EXPECT_EQ(game["CurrentPlayer"], 1);
+  EXPECT_EQ(game["CurrentLevel"], 1);
+
+  const Json logs = s.ok(R"({"cmd":"logs","level":"error"})");
+  for (const Json& line : logs["lines"].items()) ADD_FAILURE() << line.dump();
+}
+
 }  // namespace
 }  // namespace lr::test
