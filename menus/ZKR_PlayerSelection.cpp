@@ -110,7 +110,7 @@ void ZKR_PlayerSelection::update() {
 }
 
 void ZKR_PlayerSelection::handleKeys() {
-  if (async || shown(Selection_UI.LoadingScreen)) return;
+  if (continuing_) return;
   const lr::Input& input = lr::Input::current();
   if (input.getKeyDown(lr::Key::LeftArrow) && shown(Selection_UI.PrevBtn)) {
     Previous();
@@ -195,6 +195,9 @@ void ZKR_PlayerSelection::Next() {
 }
 
 void ZKR_PlayerSelection::PlayLevels() {
+  // A second press while the first load runs would replace that load and lose its report.
+  if (continuing_) return;
+  continuing_ = true;
   GameManager::Instance().CurrentPlayer = current;
   startRoutine(LoadScene(NextScene));
 }

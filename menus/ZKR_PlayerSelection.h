@@ -85,5 +85,6 @@ class ZKR_PlayerSelection : public lr::Component {
  private:
   // The keyboard does what the shown controls do: arrows browse, Enter continues.
   void handleKeys();
+  bool continuing_ = false;  // PlayLevels has started its load
   bool leaving_ = false;
 };

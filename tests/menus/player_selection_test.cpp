@@ -375,6 +375,24 @@ TEST_F(PlayerSelectionTest, PlayLevelsStoresTheVehicleAndLoadsBehindTheOverlay) 
   EXPECT_EQ(world_.findObjectOfType<ZKR_PlayerSelection>(true), nullptr);
 }
 
+TEST_F(PlayerSelectionTest, ASecondContinueWhileLoadingChangesNothing) {
+  buildGarage();
+  tick();
+  events_.clear();
+  garage().PlayLevels();
+  std::shared_ptr<lr::SceneLoadOperation> op = garage().async;
+  ASSERT_NE(op, nullptr);
+  garage().Next();
+  garage().PlayLevels();
+  EXPECT_EQ(garage().async, op);
+  EXPECT_EQ(GameManager::Instance().CurrentPlayer, 0);
+  for (int frame = 0; frame < 10 && events_.empty(); ++frame) tick();
+  EXPECT_TRUE(sceneIs("LevelSelection"));
+  EXPECT_FALSE(op->failed());
+  EXPECT_EQ(events_,
+            (std::vector<Event>{{"player_selection_ended", "player_selection_ended", "ended"}}));
+}
+
 TEST_F(PlayerSelectionTest, BarReadsFullFromNineTenths) {
   buildGarage();
   tick();
