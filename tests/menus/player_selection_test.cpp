@@ -513,14 +513,14 @@ class AuthoredGarageTest : public PlayerSelectionTest {
     return *o->getComponent<lr::Button>();
   }
 
-  // The shapes, sizes and colours that make up a model, to tell models apart.
+  // The models, shapes, sizes and colours that make up a vehicle, to tell vehicles apart.
   static std::string signature(lr::GameObject& model) {
     std::string s;
     for (lr::MeshRenderer* m : model.getComponentsInChildren<lr::MeshRenderer>(true)) {
       const lr::Vec3 scale = m->gameObject().transform().localScale();
-      s += std::to_string(static_cast<int>(m->Shape)) + ":" + std::to_string(scale.x) + "," +
-           std::to_string(scale.y) + "," + std::to_string(scale.z) + ":" +
-           std::to_string(m->Colour.r) + std::to_string(m->Colour.g) + ";";
+      s += m->ModelPath + ":" + std::to_string(static_cast<int>(m->Shape)) + ":" +
+           std::to_string(scale.x) + "," + std::to_string(scale.y) + "," + std::to_string(scale.z) +
+           ":" + std::to_string(m->Colour.r) + std::to_string(m->Colour.g) + ";";
     }
     return s;
   }
