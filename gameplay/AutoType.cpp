@@ -175,17 +175,15 @@ void AutoType::enableLevel2Enemies() {
   level::show(TapShoot, true);
 }
 
-void AutoType::enableAiDrivers(const std::vector<lr::Ref<lr::GameObject>>& cars, size_t count,
+void AutoType::enableAiDrivers(const std::vector<lr::Ref<lr::AIDriver>>& drivers, size_t count,
                                const char* field) {
   for (size_t i = 0; i < count; ++i) {
-    lr::GameObject* car = i < cars.size() ? cars[i].get() : nullptr;
-    if (!car) {
+    lr::AIDriver* driver = i < drivers.size() ? drivers[i].get() : nullptr;
+    if (!driver) {
       lr::Log::error("AutoType on " + gameObject().path() + ": " + field + "[" + std::to_string(i) +
                      "] is missing");
       continue;
     }
-    // The car's AI driver is authored switched off; switching on the car's components starts
-    // it (and only it, as the car's other components are on already).
-    for (lr::Component* c : car->components()) c->setEnabled(true);
+    driver->setEnabled(true);
   }
 }

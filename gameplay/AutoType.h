@@ -12,6 +12,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/routine.h"
+#include "platform/kits/ai_driver.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/ui/graphics.h"
@@ -38,14 +39,14 @@ class AutoType : public lr::Component {
   lr::Ref<lr::GameObject> okBtn;
   std::vector<lr::Ref<lr::SphereCollider>> Col;  // enemy range triggers of level 2
   lr::Ref<lr::GameObject> h;                     // the plane; kept for the scene
-  // Enemy cars: the objects carrying their AI drivers.
-  std::vector<lr::Ref<lr::GameObject>> level6;
-  std::vector<lr::Ref<lr::GameObject>> leve12;
-  std::vector<lr::Ref<lr::GameObject>> leve13;
+  // The AI drivers of the enemy cars, authored switched off.
+  std::vector<lr::Ref<lr::AIDriver>> level6;
+  std::vector<lr::Ref<lr::AIDriver>> leve12;
+  std::vector<lr::Ref<lr::AIDriver>> leve13;
   lr::Ref<lr::Camera> cam;
   lr::Ref<lr::GameObject> TouchShoot;
   lr::Ref<lr::GameObject> TapShoot;
-  std::vector<lr::Ref<lr::GameObject>> Ai;  // enemy cars of level 2
+  std::vector<lr::Ref<lr::AIDriver>> Ai;  // enemy cars of level 2
   lr::Ref<lr::GameObject> playerparent;
   lr::Ref<lr::GameObject> Controls;
   lr::Ref<lr::GameObject> L2_CutScene;
@@ -70,7 +71,7 @@ class AutoType : public lr::Component {
   lr::Routine StartButton();
   void enableLevel2Enemies();
   // Switches on the AI drivers of the first `count` entries of `cars`.
-  void enableAiDrivers(const std::vector<lr::Ref<lr::GameObject>>& cars, size_t count,
+  void enableAiDrivers(const std::vector<lr::Ref<lr::AIDriver>>& drivers, size_t count,
                        const char* field);
 
   std::string message;

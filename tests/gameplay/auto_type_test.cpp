@@ -17,10 +17,10 @@
 namespace gameplay_test {
 namespace {
 
-// Stands in for the driving kit's AI driver: a component the car carries switched off.
-class AiDriverStandIn : public lr::Component {
-  LR_COMPONENT(AiDriverStandIn)
-  static void describe(lr::TypeBuilder<AiDriverStandIn>&) {}
+// Another part of an enemy car, authored switched off: enabling the driver leaves it alone.
+class OtherPart : public lr::Component {
+  LR_COMPONENT(OtherPart)
+  static void describe(lr::TypeBuilder<OtherPart>&) {}
 };
 
 // A gameplay scene's instruction: text, OK button, sound, controls, player, tap-to-shoot
@@ -65,19 +65,24 @@ class AutoTypeTest : public GameplayTest {
         byMode[mode]->push_back("m" + std::to_string(mode) + "l" + std::to_string(level));
   }
 
-  std::vector<lr::Ref<lr::GameObject>> cars(const std::string& prefix, int count) {
-    std::vector<lr::Ref<lr::GameObject>> out;
+  // Each car also carries a second component, which must stay as it was: only the driver is
+  // switched on.
+  std::vector<lr::Ref<lr::AIDriver>> cars(const std::string& prefix, int count) {
+    std::vector<lr::Ref<lr::AIDriver>> out;
     for (int i = 0; i < count; ++i) {
       lr::GameObject& car = make(prefix + std::to_string(i));
-      car.addComponent<AiDriverStandIn>().setEnabled(false);
-      out.emplace_back(&car);
+      car.addComponent<OtherPart>().setEnabled(false);
+      auto& driver = car.addComponent<lr::AIDriver>();
+      driver.setEnabled(false);
+      out.emplace_back(&driver);
     }
     return out;
   }
-  static bool driving(const lr::Ref<lr::GameObject>& car) {
-    return car->getComponent<AiDriverStandIn>()->enabled();
+  static bool driving(const lr::Ref<lr::AIDriver>& driver) {
+    EXPECT_FALSE(driver->gameObject().getComponent<OtherPart>()->enabled());
+    return driver->enabled();
   }
-  static int drivingCount(const std::vector<lr::Ref<lr::GameObject>>& list) {
+  static int drivingCount(const std::vector<lr::Ref<lr::AIDriver>>& list) {
     int n = 0;
     for (const auto& car : list) n += driving(car) ? 1 : 0;
     return n;
