@@ -53,7 +53,7 @@ std::optional<double> decimal(std::string_view text) {
 void MDownload::start() { startRoutine(DownloadFile()); }
 
 lr::Routine MDownload::DownloadFile() {
-  auto request = lr::HttpClient::get(world()).request(url, lr::HttpLimits::descriptor());
+  auto request = lr::HttpClient::get(world()).request(url, lr::HttpKind::Descriptor);
   co_await lr::until(request);
   if (!request->ok()) {
     lr::Log::error(request->error());

@@ -151,7 +151,7 @@ void MoreAppsHandlerBase::checkForUpdates() {
 }
 
 lr::Routine MoreAppsHandlerBase::DownloadJsonDescriptor() {
-  auto request = lr::HttpClient::get(world()).request(configFileUrl, lr::HttpLimits::descriptor());
+  auto request = lr::HttpClient::get(world()).request(configFileUrl, lr::HttpKind::Descriptor);
   co_await lr::until(request);
   if (!request->ok()) {
     lr::Log::write(variant_.descriptorErrorLevel,
@@ -236,7 +236,7 @@ lr::Routine MoreAppsHandlerBase::downloadImage(int index, AppItem item,
                                                std::shared_ptr<const lr::Sprite>* sprite) {
   using IconLog = MoreAppsVariant::IconLog;
   if (variant_.iconLog != IconLog::ErrorOnly) lr::Log::info(item.IconUrl);
-  auto request = lr::HttpClient::get(world()).request(item.IconUrl, lr::HttpLimits::icon());
+  auto request = lr::HttpClient::get(world()).request(item.IconUrl, lr::HttpKind::Icon);
   co_await lr::until(request);
   if (!request->ok()) {
     if (variant_.iconLog == IconLog::UrlThenInfoAndData)

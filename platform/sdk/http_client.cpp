@@ -218,10 +218,23 @@ std::shared_ptr<HttpRequest> HttpClient::request(std::string url, HttpLimits lim
   {
     std::lock_guard lock(impl_->mutex);
     impl_->queued.push_back(job);
-    if (impl_->workers.size() < kWorkers) impl_->workers.emplace_back([impl = impl_.get()] { impl->work(); });
+    if (impl_->workers.size() < kWorkers)
+      impl_->workers.emplace_back([impl = impl_.get()] { impl->work(); });
   }
   impl_->wake.notify_one();
   return request;
+}
+
+std::shared_ptr<HttpRequest> HttpClient::request(std::string url, HttpKind kind) {
+  return request(std::move(url), limits(kind));
+}
+
+const HttpLimits& HttpClient::limits(HttpKind kind) const {
+  return kind == HttpKind::Icon ? iconLimits_ : descriptorLimits_;
+}
+
+void HttpClient::setLimits(HttpKind kind, HttpLimits limits) {
+  (kind == HttpKind::Icon ? iconLimits_ : descriptorLimits_) = limits;
 }
 
 size_t HttpClient::pending() const { return impl_->sent.size(); }

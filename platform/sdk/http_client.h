@@ -3,7 +3,7 @@
 // A request is an AsyncOperation that a routine awaits; it completes in the frame in which the
 // world's HttpClient takes the answer from its workers, never from another thread.
 //
-//   auto request = lr::HttpClient::get(world()).request(url, lr::HttpLimits::descriptor());
+//   auto request = lr::HttpClient::get(world()).request(url, lr::HttpKind::Descriptor);
 //   co_await lr::until(request);
 //   if (!request->ok()) lr::Log::error("download failed: " + request->error());
 //
@@ -34,6 +34,9 @@ struct HttpLimits {
   // An icon image: PNG or JPEG of a few hundred pixels a side.
   static HttpLimits icon() { return {5000, 20000, 2 * 1024 * 1024, 3}; }
 };
+
+// What is fetched, for its limits: a JSON descriptor (or version file) or an icon image.
+enum class HttpKind { Descriptor, Icon };
 
 class HttpRequest : public AsyncOperation {
  public:
@@ -69,6 +72,10 @@ class HttpClient : public Component {
   ~HttpClient() override;
 
   std::shared_ptr<HttpRequest> request(std::string url, HttpLimits limits);
+  // With the client's limits for that kind (HttpLimits::descriptor() and ::icon() unless set).
+  std::shared_ptr<HttpRequest> request(std::string url, HttpKind kind);
+  const HttpLimits& limits(HttpKind kind) const;
+  void setLimits(HttpKind kind, HttpLimits limits);
   // Requests sent and not yet handed back.
   size_t pending() const;
 
@@ -81,6 +88,8 @@ class HttpClient : public Component {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  HttpLimits descriptorLimits_ = HttpLimits::descriptor();
+  HttpLimits iconLimits_ = HttpLimits::icon();
 };
 
 // Percent-encodes everything but RFC 3986's unreserved characters, for a query value.

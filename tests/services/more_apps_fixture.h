@@ -52,8 +52,8 @@ class MoreAppsTest : public ServicesFixture {
  protected:
   // The sample's icons, of two sizes, as PNG bytes.
   static std::string icon(int i) {
-    return readBytes(sourcePath("tests/services/data/moreapps/icons/" + std::to_string(i % 4) +
-                                ".png"));
+    return readBytes(
+        sourcePath("tests/services/data/moreapps/icons/" + std::to_string(i % 4) + ".png"));
   }
 
   // A descriptor of `apps` at `version`; entry i's icon is served at /icon<version>_<i>.png.

@@ -49,7 +49,8 @@ TEST_F(MoreAppsTest, FirstStartDownloadsCachesAndListsAllButTheOwnApp) {
   // The descriptor is cached as downloaded; icons by list position, the own app's too.
   const auto files = cacheFiles();
   EXPECT_EQ(files.at("MoreAppsOlvane.json"), descriptor(1, fourApps_));
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(files.at("OldMoreAppIcon_" + std::to_string(i) + ".png"), icon(i));
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(files.at("OldMoreAppIcon_" + std::to_string(i) + ".png"), icon(i));
   EXPECT_EQ(files.size(), 5u);
   // The icons are shown as decoded sprites of 40 pixels per unit.
   const auto sprite = page.entry(0)->icon->sprite();
@@ -219,9 +220,10 @@ TEST_F(MoreAppsTest, ATapOpensTheStorePageWithTheIdEncoded) {
   ASSERT_TRUE(page.entry(0)->btn->click());  // a static entry
   ASSERT_TRUE(settle());
   ASSERT_TRUE(page.entry(0)->btn->click());
-  EXPECT_THAT(app().openedURLs(),
-              ElementsAre("https://store.example.com/store/apps/details?id=com.example.staticone",
-                          "https://store.example.com/store/apps/details?id=com.example.odd%26x%3D1%20y"));
+  EXPECT_THAT(
+      app().openedURLs(),
+      ElementsAre("https://store.example.com/store/apps/details?id=com.example.staticone",
+                  "https://store.example.com/store/apps/details?id=com.example.odd%26x%3D1%20y"));
 }
 
 TEST_F(MoreAppsTest, TheStoreHostComesFromTheSettings) {
@@ -244,7 +246,9 @@ struct Fault {
   const char* line;
 };
 
-void serveReply(LoopbackServer& s, const std::string& path, Reply r) { s.serve(path, std::move(r)); }
+void serveReply(LoopbackServer& s, const std::string& path, Reply r) {
+  s.serve(path, std::move(r));
+}
 
 const Fault kFaults[] = {
     {"refused", false, nullptr, lr::LogLevel::Error,
@@ -252,10 +256,14 @@ const Fault kFaults[] = {
     {"not_found", false, [](LoopbackServer& s, const std::string& p) { s.remove(p); },
      lr::LogLevel::Error, "MoreAppsPage: WWW error: The requested URL returned error: 404"},
     {"server_error", false,
-     [](LoopbackServer& s, const std::string& p) { serveReply(s, p, {500, "oops"}); },
+     [](LoopbackServer& s, const std::string& p) {
+       serveReply(s, p, {500, "oops"});
+     },
      lr::LogLevel::Error, "MoreAppsPage: WWW error: The requested URL returned error: 500"},
     {"timeout", false,
-     [](LoopbackServer& s, const std::string& p) { serveReply(s, p, {200, "{}", "", 2500}); },
+     [](LoopbackServer& s, const std::string& p) {
+       serveReply(s, p, {200, "{}", "", 2500});
+     },
      lr::LogLevel::Error, "MoreAppsPage: WWW error: Operation timed out"},
     {"truncated", false,
      [](LoopbackServer& s, const std::string& p) {
@@ -268,7 +276,9 @@ const Fault kFaults[] = {
      },
      lr::LogLevel::Error, "MoreAppsPage: WWW error: the answer is larger than 262144 bytes"},
     {"not_json", false,
-     [](LoopbackServer& s, const std::string& p) { serveReply(s, p, {200, "<html></html>"}); },
+     [](LoopbackServer& s, const std::string& p) {
+       serveReply(s, p, {200, "<html></html>"});
+     },
      lr::LogLevel::Error, "MoreAppsPage: Error parsing downloaded descriptor file"},
     {"wrong_types", false,
      [](LoopbackServer& s, const std::string& p) {
@@ -277,17 +287,22 @@ const Fault kFaults[] = {
      lr::LogLevel::Error, "MoreAppsPage: Json parse error"},
     {"entry_without_id", false,
      [](LoopbackServer& s, const std::string& p) {
-       serveReply(s, p,
-                  {200, R"({"Version": 9, "AppsList-Android": [{"AppTitle": "a", "IconUrl": "b"}]})"});
+       serveReply(
+           s, p,
+           {200, R"({"Version": 9, "AppsList-Android": [{"AppTitle": "a", "IconUrl": "b"}]})"});
      },
      lr::LogLevel::Error, "MoreAppsPage: Json parse error"},
     {"icon_not_found", true, [](LoopbackServer& s, const std::string& p) { s.remove(p); },
      lr::LogLevel::Error, "MoreAppsPage: WWW error: The requested URL returned error: 404"},
     {"icon_server_error", true,
-     [](LoopbackServer& s, const std::string& p) { serveReply(s, p, {503, "busy"}); },
+     [](LoopbackServer& s, const std::string& p) {
+       serveReply(s, p, {503, "busy"});
+     },
      lr::LogLevel::Error, "MoreAppsPage: WWW error: The requested URL returned error: 503"},
     {"icon_timeout", true,
-     [](LoopbackServer& s, const std::string& p) { serveReply(s, p, {200, "x", "", 2500}); },
+     [](LoopbackServer& s, const std::string& p) {
+       serveReply(s, p, {200, "x", "", 2500});
+     },
      lr::LogLevel::Error, "MoreAppsPage: WWW error: Operation timed out"},
     {"icon_truncated", true,
      [](LoopbackServer& s, const std::string& p) {
@@ -300,7 +315,9 @@ const Fault kFaults[] = {
      },
      lr::LogLevel::Error, "MoreAppsPage: WWW error: the answer is larger than 2097152 bytes"},
     {"icon_not_an_image", true,
-     [](LoopbackServer& s, const std::string& p) { serveReply(s, p, {200, "GIF? no, text"}); },
+     [](LoopbackServer& s, const std::string& p) {
+       serveReply(s, p, {200, "GIF? no, text"});
+     },
      lr::LogLevel::Error, "is not a usable image"},
     {"icon_absurd_dimensions", true,
      [](LoopbackServer& s, const std::string& p) {
@@ -323,8 +340,10 @@ TEST_P(MoreAppsFaultTest, LogsItsLineAndLosesNothing) {
                                {"Salt Flats", "com.example.saltflats"}};
   publish(2, newer);
   std::string url = server_.url("/apps.json");
-  if (fault.make == nullptr) url = refusedUrl("/apps.json");
-  else fault.make(server_, fault.atIcon ? iconPath(2, 1) : std::string("/apps.json"));
+  if (fault.make == nullptr)
+    url = refusedUrl("/apps.json");
+  else
+    fault.make(server_, fault.atIcon ? iconPath(2, 1) : std::string("/apps.json"));
 
   newProcess();
   log_.clear();
@@ -354,8 +373,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, MoreAppsFaultTest, ::testing::ValuesIn(kFaults)
 TEST_F(MoreAppsTest, RectanglePageHasItsOwnCacheAndLines) {
   server_.serve("/apps.json", descriptor(1, fourApps_));
   server_.serve(iconPath(1, 0), icon(0));
-  Page page = build<MoreAppsHandlerRectangle, MoreAppsScrollControllerRectangle>(
-      server_.url("/apps.json"));
+  Page page =
+      build<MoreAppsHandlerRectangle, MoreAppsScrollControllerRectangle>(server_.url("/apps.json"));
   ASSERT_TRUE(settle());
   EXPECT_TRUE(log_.contains("MoreAppsPageRectangle: Descriptor downloaded"));
   EXPECT_TRUE(log_.contains("MoreAppsPageRectangle: First time file load"));
@@ -385,8 +404,9 @@ TEST_F(MoreAppsTest, RectanglePageHasItsOwnCacheAndLines) {
 TEST_F(MoreAppsTest, NativeAdsPageListsItsOwnStaticEntryAndLogsSkips) {
   publish(1, fourApps_);
   const std::vector<ItemElement> statics{{"#ff0000", "Longroad", "com.longroad.game"}};
-  Page page = build<MoreAppsHandlerNativeAds, MoreAppsScrollControllerNativeAds,
-                    ItemLoaderNativeAds>(server_.url("/apps.json"), statics);
+  Page page =
+      build<MoreAppsHandlerNativeAds, MoreAppsScrollControllerNativeAds, ItemLoaderNativeAds>(
+          server_.url("/apps.json"), statics);
   tick();
   // A static entry of the own app is logged by its id and still listed.
   EXPECT_EQ(log_.count("com.longroad.game"), 1u);
@@ -396,7 +416,7 @@ TEST_F(MoreAppsTest, NativeAdsPageListsItsOwnStaticEntryAndLogsSkips) {
   // A downloaded one is skipped with a line.
   EXPECT_THAT(page.titles(), ElementsAre("Canyon Climb", "Ferry Captain", "City Bus Pro"));
   EXPECT_EQ(log_.count("SamePackageName"), 1u);
-  EXPECT_FALSE(log_.contains(iconUrl(1, 0)));           // no address line
+  EXPECT_FALSE(log_.contains(iconUrl(1, 0)));              // no address line
   EXPECT_FALSE(log_.contains("com.example.canyonclimb"));  // no id lines
   EXPECT_TRUE(cacheFiles().contains("Olvane_MoreAppsNativeAds.json"));
   EXPECT_TRUE(cacheFiles().contains("NativeAdsMoreAppIcon_3.png"));
