@@ -13,6 +13,7 @@
 #include "platform/engine/resources.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_loader.h"
+#include "services/ServicesComponents.h"
 
 namespace menus_test {
 namespace {
@@ -607,6 +608,7 @@ class AuthoredSceneTest : public LevelSelectionTest {
     lr::registerUiComponents(registry_);
     lr::registerAudioComponents(registry_);
     registerMenusComponents(registry_);
+    registerServicesComponents(registry_);  // the scene's promotion panels
   }
 
   ZKR_LevelSelection& load() {
