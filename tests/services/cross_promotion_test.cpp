@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,8 @@ struct BadList {
   std::vector<std::string> kept;
   const char* line;
 };
+
+void PrintTo(const BadList& b, std::ostream* out) { *out << b.line; }
 
 class CrossPromotionBadListTest : public CrossPromotionTest,
                                   public ::testing::WithParamInterface<BadList> {};

@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "platform/engine/game_object.h"
-#include "tests/services/loopback_server.h"
+#include "tests/platform/sdk/loopback_server.h"
 #include "tests/services/services_fixture.h"
 
 namespace services_test {
+
+using lr::test::LoopbackServer;
+using lr::test::refusedUrl;
+using lr::test::Reply;
 namespace {
 
 struct Check {
@@ -38,6 +43,8 @@ const Check kChecks[] = {
     {"not_json", "1", "<html>", nullptr, "the version file is not usable"},
     {"not_found", "1", nullptr, nullptr, "The requested URL returned error: 404"},
 };
+
+void PrintTo(const Check& c, std::ostream* out) { *out << c.name; }
 
 class MDownloadTest : public ServicesFixture, public ::testing::WithParamInterface<Check> {};
 

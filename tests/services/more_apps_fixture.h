@@ -14,10 +14,14 @@
 #include "services/ItemView.h"
 #include "services/MoreAppsHandler.h"
 #include "services/MoreAppsScrollController.h"
-#include "tests/services/loopback_server.h"
+#include "tests/platform/sdk/loopback_server.h"
 #include "tests/services/services_fixture.h"
 
 namespace services_test {
+
+using lr::test::LoopbackServer;
+using lr::test::refusedUrl;
+using lr::test::Reply;
 
 struct App {
   std::string title, id;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -325,6 +326,8 @@ const Fault kFaults[] = {
      },
      lr::LogLevel::Error, "8000x8000 pixels is outside 1..1024 a side"},
 };
+
+void PrintTo(const Fault& c, std::ostream* out) { *out << c.name; }
 
 class MoreAppsFaultTest : public MoreAppsTest, public ::testing::WithParamInterface<Fault> {};
 

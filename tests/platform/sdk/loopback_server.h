@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-namespace services_test {
+namespace lr::test {
 
 struct Reply {
   int status = 200;
@@ -30,6 +30,10 @@ class LoopbackServer {
       {
         std::lock_guard lock(mutex_);
         ++hits_[req.path];
+        if (auto r = redirects_.find(req.path); r != redirects_.end()) {
+          res.set_redirect(r->second);
+          return;
+        }
         auto it = replies_.find(req.path);
         if (it == replies_.end()) {
           res.status = 404;
@@ -61,6 +65,11 @@ class LoopbackServer {
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
+  // Answers a redirect to `location` (any text, any scheme).
+  void redirect(const std::string& path, const std::string& location) {
+    std::lock_guard lock(mutex_);
+    redirects_[path] = location;
+  }
   std::string url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
   }
@@ -88,9 +97,10 @@ class LoopbackServer {
   mutable std::mutex mutex_;
   std::map<std::string, Reply> replies_;
   std::map<std::string, int> hits_;
+  std::map<std::string, std::string> redirects_;
 };
 
 // An address where nothing listens: the connection is refused.
 inline std::string refusedUrl(const std::string& path) { return "http://127.0.0.1:1" + path; }
 
-}  // namespace services_test
+}  // namespace lr::test
