@@ -15,7 +15,6 @@
 #include "services/ItemLoader.h"
 #include "services/MoreAppsScrollController.h"
 #include "services/StoreLinks.h"
-#include "services/WorldShared.h"
 
 namespace {
 // The lines that always name the main page, whichever page writes them.
@@ -23,7 +22,7 @@ constexpr const char* kPagePrefix = "MoreAppsPage: ";
 }  // namespace
 
 MoreAppsUpdateChecks& MoreAppsUpdateChecks::of(lr::World& world) {
-  return sharedInWorld<MoreAppsUpdateChecks>(world, "MoreAppsUpdateChecks");
+  return world.context().ensure<MoreAppsUpdateChecks>();
 }
 
 // ---- parsing ----

@@ -23,14 +23,10 @@ class World;
 }  // namespace lr
 class MoreAppsListView;
 
-// Which pages of a world have started their one update check.
-class MoreAppsUpdateChecks : public lr::Component {
-  LR_COMPONENT(MoreAppsUpdateChecks)
+// Which pages of a world have started their one update check (owned by the world's context).
+struct MoreAppsUpdateChecks {
   static MoreAppsUpdateChecks& of(lr::World& world);
   std::vector<std::string> checked;  // variant names
-  static void describe(lr::TypeBuilder<MoreAppsUpdateChecks>& t) {
-    t.state("checked", &MoreAppsUpdateChecks::checked);
-  }
 };
 
 class MoreAppsHandlerBase : public lr::Component {

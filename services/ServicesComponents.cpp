@@ -14,7 +14,6 @@ void registerServicesComponents(lr::ComponentRegistry& registry) {
   registry.add<VantuAdsManager>();
   registry.add<AnalyticsEvents>();
   registry.add<ZKR_CrossPromotion>();
-  registry.add<CrossPromotionGames>();
   registry.add<MDownload>();
   registry.add<MoreAppsHandler>();
   registry.add<MoreAppsHandlerRectangle>();
@@ -22,7 +21,6 @@ void registerServicesComponents(lr::ComponentRegistry& registry) {
   registry.add<MoreAppsScrollController>();
   registry.add<MoreAppsScrollControllerRectangle>();
   registry.add<MoreAppsScrollControllerNativeAds>();
-  registry.add<MoreAppsUpdateChecks>();
   registry.add<ItemLoader>();
   registry.add<ItemLoaderNativeAds>();
   registry.add<ItemView>();

@@ -5,11 +5,11 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
+#include "platform/engine/world.h"
 #include "platform/sdk/xml.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/texture.h"
 #include "services/StoreLinks.h"
-#include "services/WorldShared.h"
 
 const lr::EnumDesc& describeEnum(Developers*) {
   static const lr::EnumDesc desc{
@@ -23,7 +23,7 @@ const lr::EnumDesc& describeEnum(Promo*) {
 }
 
 CrossPromotionGames& CrossPromotionGames::of(lr::World& world) {
-  return sharedInWorld<CrossPromotionGames>(world, "CrossPromotionGames");
+  return world.context().ensure<CrossPromotionGames>();
 }
 
 bool ZKR_CrossPromotion::Initialized(lr::World& world) {

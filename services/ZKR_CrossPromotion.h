@@ -32,17 +32,13 @@ struct Games {
   std::string AppID;
 };
 
-// The list shared by all panels of a world: filled by the first panel that loads one.
-class CrossPromotionGames : public lr::Component {
-  LR_COMPONENT(CrossPromotionGames)
+// The list shared by all panels of a world (the world's context owns it): filled by the
+// first panel that loads one.
+struct CrossPromotionGames {
   static CrossPromotionGames& of(lr::World& world);
 
   bool Initialized = false;
   std::vector<Games> PromoGames;
-
-  static void describe(lr::TypeBuilder<CrossPromotionGames>& t) {
-    t.state("Initialized", &CrossPromotionGames::Initialized);
-  }
 };
 
 class ZKR_CrossPromotion : public lr::Component {
