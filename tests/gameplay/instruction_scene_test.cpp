@@ -10,9 +10,10 @@
 
 #include "gameplay/AutoType.h"
 #include "gameplay/GameplayComponents.h"
-#include "gameplay/ObjectRotator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/resources.h"
+#include "platform/kits/ai_driver.h"
+#include "platform/kits/register.h"
 #include "platform/physics/register.h"
 #include "platform/render/render_components.h"
 #include "platform/scene/component_registry.h"
@@ -33,6 +34,7 @@ class InstructionScene : public GameplayTest {
     lr::registerRenderComponents(registry_);
     lr::registerAudioComponents(registry_);
     lr::registerUiComponents(registry_);
+    lr::registerKitComponents(registry_);
     registerGameplayComponents(registry_);
     setLevel(0, 2);
     lr::SceneLoader loader(registry_, lr::Resources(std::string(LR_SOURCE_DIR) + "/assets"));
@@ -87,7 +89,8 @@ TEST_F(InstructionScene, CaptionHandsOverToTheInstructionAndOkToThePlayer) {
   EXPECT_TRUE(object("Player").activeSelf());
   EXPECT_TRUE(object("Canvas/Controls").activeSelf());
   EXPECT_TRUE(object("Canvas/TapShoot").activeSelf());
-  EXPECT_TRUE(object("Enemies/EnemyCar1").getComponent<ObjectRotator>()->enabled());
+  EXPECT_TRUE(object("Enemies/EnemyCar1").getComponent<lr::AIDriver>()->enabled());
+  EXPECT_TRUE(object("Enemies/EnemyCar2").getComponent<lr::AIDriver>()->enabled());
   EXPECT_FLOAT_EQ(world_.timeScale(), 0);
 
   ASSERT_TRUE(press("Canvas/TapShoot/GotIt"));
