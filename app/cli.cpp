@@ -122,6 +122,19 @@ const std::vector<Flag>& flags() {
          o.benchFrames = frames;
          return std::string();
        }},
+      {"--analytics-log", true,
+       [](CliOptions& o, std::string_view v) {
+         if (v.empty()) return std::string("--analytics-log needs a file name, got an empty text");
+         o.analyticsLog = std::string(v);
+         return std::string();
+       }},
+      {"--remote-config", true,
+       [](CliOptions& o, std::string_view v) {
+         if (!v.starts_with("http://") && !v.starts_with("https://"))
+           return "--remote-config needs an http:// or https:// address, got " + quoted(v);
+         o.remoteConfig = std::string(v);
+         return std::string();
+       }},
   };
   return table;
 }
@@ -202,6 +215,9 @@ std::string helpText() {
          "  --screenshot FILE   desktop: run --seconds S (default 5), save that frame as a PNG\n"
          "                      FILE and exit (offscreen when there is no display)\n"
          "  --bench-frames N    desktop: render N frames as fast as possible, print timings, exit\n"
+         "  --analytics-log FILE  append every analytics event to FILE, one JSON line each\n"
+         "                      (time, scene, identifier, value)\n"
+         "  --remote-config URL   fetch the remote configuration from URL (http or https)\n"
          "\n"
          "An unknown option or a bad value exits with code 2.\n";
 }

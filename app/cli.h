@@ -33,6 +33,10 @@ struct CliOptions {
   std::optional<WindowSize> window;
   std::optional<std::string> screenshot;
   std::optional<int64_t> benchFrames;
+  // Every analytics event as one JSON line in this file (overrides the setting).
+  std::optional<std::string> analyticsLog;
+  // Where remote configuration is fetched from, http:// or https:// (overrides the setting).
+  std::optional<std::string> remoteConfig;
 
   static constexpr double kDefaultSeconds = 5.0;
   double secondsOrDefault() const { return seconds.value_or(kDefaultSeconds); }

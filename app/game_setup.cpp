@@ -1,5 +1,6 @@
 #include "app/game_setup.h"
 
+#include "core/Analytics.h"
 #include "core/CoreComponents.h"
 #include "gameplay/GameplayComponents.h"
 #include "menus/register.h"
@@ -11,12 +12,33 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/register.h"
 #include "platform/render/render_components.h"
+#include "platform/sdk/analytics_log.h"
 #include "platform/ui/ui.h"
 #include "services/ServicesComponents.h"
 
 namespace lr::app {
 
 namespace {
+
+// The game's analytics hook delivered to the QA event file, stamped with the run's real time.
+class AnalyticsLogSink final : public AnalyticsSink {
+ public:
+  AnalyticsLogSink(const World& world, std::unique_ptr<AnalyticsLog> log)
+      : world_(world), log_(std::move(log)) {}
+  void Event(const std::string& SceneName, const std::string& Identifier,
+             const std::string& value) override {
+    if (!log_->write(world_.time().realtimeSinceStartup(), SceneName, Identifier, value) &&
+        !warned_) {
+      warned_ = true;  // once: a full disk would otherwise add a line per event
+      Log::warning("Could not write to the analytics log " + log_->path().string());
+    }
+  }
+
+ private:
+  const World& world_;  // owns this sink
+  std::unique_ptr<AnalyticsLog> log_;
+  bool warned_ = false;
+};
 
 AppConfig configFor(const GameOptions& options) {
   AppConfig config;
@@ -63,6 +85,7 @@ Game::Game(const GameOptions& options)
   source_ = std::make_unique<BuildListSource>(*loader_);
   sceneManager_ = std::make_unique<SceneManager>(world_, *source_);
   lastScene_ = &world_.activeScene();
+  attachAnalyticsLog(options.analyticsLog);
   if (seed_) {
     Random::seed(*seed_);
     Log::info("Random seed " + std::to_string(*seed_));
@@ -83,6 +106,20 @@ void Game::addSystems(AudioBackend* audioOutput) {
       std::make_unique<AudioSystem>(world_, audioOutput ? *audioOutput : *audioBackend_));
   // Headless until a front end plugs its window in.
   systems_.push_back(std::make_unique<Screen>(world_));
+}
+
+void Game::attachAnalyticsLog(const std::optional<std::filesystem::path>& file) {
+  std::filesystem::path path = file.value_or(app_.settings().getString(kAnalyticsLogSetting));
+  if (path.empty()) return;
+  std::string error;
+  std::unique_ptr<AnalyticsLog> log = AnalyticsLog::open(path, &error);
+  if (!log) {
+    Log::error(error);
+    return;
+  }
+  Log::info("Analytics events go to " + path.string());
+  world_.context().provide<AnalyticsSink>(
+      std::make_unique<AnalyticsLogSink>(world_, std::move(log)));
 }
 
 bool Game::loadFirstScene() {

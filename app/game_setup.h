@@ -34,7 +34,16 @@ struct GameOptions {
   std::optional<std::string> firstScene;
   // Where sounds are played (the desktop's device); null: only recorded, see Game::audio().
   AudioBackend* audioOutput = nullptr;
+  // Every analytics event as one JSON line in this file; unset: the file the setting
+  // kAnalyticsLogSetting names, if any.
+  std::optional<std::filesystem::path> analyticsLog;
+  // Where remote configuration is fetched from; unset: the setting kRemoteConfigSetting.
+  std::optional<std::string> remoteConfig;
 };
+
+// Settings-store keys (strings) of the game's own back ends.
+inline constexpr const char* kAnalyticsLogSetting = "AnalyticsLogFile";
+inline constexpr const char* kRemoteConfigSetting = "RemoteConfigURL";
 
 // Every component type scene files may name, from every library that has them.
 void registerAllComponents(ComponentRegistry& registry);
@@ -77,6 +86,7 @@ class Game {
 
  private:
   void addSystems(AudioBackend* audioOutput);
+  void attachAnalyticsLog(const std::optional<std::filesystem::path>& file);
   void checkSceneChange();
 
   // Keeps a log sink attached for as long as the member lives.

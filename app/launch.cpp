@@ -98,6 +98,8 @@ int launch(int argc, const char* const* argv) {
   gameOptions.headless = true;
   gameOptions.seed = options.seed;
   gameOptions.firstScene = options.scene;
+  if (options.analyticsLog) gameOptions.analyticsLog = *options.analyticsLog;
+  gameOptions.remoteConfig = options.remoteConfig;
   if (!options.headless && !options.drive) {
     if (auto code = runInWindow(options, gameOptions)) return *code;
     if (options.screenshot || options.benchFrames) return 1;

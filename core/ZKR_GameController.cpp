@@ -91,7 +91,7 @@ void ZKR_GameController::start() {
   lr::AudioListener::setPause(false);
   AddCalled = false;
   Init();
-  ReportLevelEvent("started", "started");
+  ReportLevelEvent(analytics::LevelEvent::Started);
 }
 
 void ZKR_GameController::Init() {
@@ -319,13 +319,13 @@ lr::Routine ZKR_GameController::OnLevelStatus() {
   if (isLoose()) {
     co_await lr::wait(GameLooseDelay);
     show(Game_Elements.LevelFailed, true);
-    ReportLevelEvent("failed", "failed");
+    ReportLevelEvent(analytics::LevelEvent::Failed);
   } else {
     UpdateLevel();
     co_await lr::wait(GameWinDelay);
     show(currentLevel == PlayableLevels ? Game_Elements.FinalComplete : Game_Elements.LevelComplete,
          true);
-    ReportLevelEvent("complete", "complete");
+    ReportLevelEvent(analytics::LevelEvent::Complete);
   }
 
   co_await lr::waitRealtime(2);
@@ -412,12 +412,9 @@ void ZKR_GameController::ShowAds() {
 
 void ZKR_GameController::TimeDelay() { world().setTimeScale(0); }
 
-void ZKR_GameController::ReportLevelEvent(const char* kind, const char* value) const {
-  const SaveData* save = SaveData::Instance.get();
-  if (save == nullptr || save->ModeNo < 0 || save->ModeNo > 5) return;
-  const std::string name = "Story" + std::to_string(save->ModeNo + 1) + "_level_" + kind + "_" +
-                           std::to_string(currentLevel);
-  reportEvent(world(), name, name, value);
+void ZKR_GameController::ReportLevelEvent(analytics::LevelEvent kind) const {
+  if (const SaveData* save = SaveData::Instance.get())
+    analytics::reportLevel(world(), save->ModeNo, kind, currentLevel);
 }
 
 // ---- buttons ---------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Analytics.h"
 #include "core/LevelController.h"
 #include "core/Scenes.h"
 #include "platform/engine/component.h"
@@ -219,6 +220,6 @@ class ZKR_GameController : public lr::Component, public LevelController {
   Level_Data* CurrentLevelData();
 
  private:
-  void ReportLevelEvent(const char* kind, const char* value) const;
+  void ReportLevelEvent(analytics::LevelEvent kind) const;
   void LoadScene(const std::string& name);
 };

@@ -158,7 +158,7 @@ void ZKR_LevelSelection::start() {
   game.totalLevelsCount = PlayableLevels;
   CacheButtons();
 
-  reportEvent(world(), "Level Selection", "level_selection_started", "started");
+  analytics::report(world(), analytics::kLevelSelectionStarted);
 }
 
 void ZKR_LevelSelection::CacheButtons() {
@@ -264,7 +264,7 @@ void ZKR_LevelSelection::PlayLevel(int level) {
   if (AdsManager* ads = world().context().find<AdsManager>()) ads->showInterstitialAd();
   GameManager::Instance().CurrentLevel = level;
   setActive(LoadingScreen, true);
-  reportEvent(world(), "level_selection_ended", "level_selection_ended", "ended");
+  analytics::report(world(), analytics::kLevelSelectionEnded);
   startRoutine(LevelStart());
 }
 

@@ -67,6 +67,16 @@ TEST(Cli, GoodArgumentListsSetTheirOptions) {
        [](const CliOptions& o) { EXPECT_EQ(o.screenshot.value_or(""), "shot.png"); }},
       {{"--bench-frames", "600"},
        [](const CliOptions& o) { EXPECT_EQ(o.benchFrames.value_or(0), 600); }},
+      {{"--analytics-log", "events.jsonl"},
+       [](const CliOptions& o) { EXPECT_EQ(o.analyticsLog.value_or(""), "events.jsonl"); }},
+      {{"--remote-config", "http://127.0.0.1:8080/config.json"},
+       [](const CliOptions& o) {
+         EXPECT_EQ(o.remoteConfig.value_or(""), "http://127.0.0.1:8080/config.json");
+       }},
+      {{"--remote-config=https://example.invalid/c"},
+       [](const CliOptions& o) {
+         EXPECT_EQ(o.remoteConfig.value_or(""), "https://example.invalid/c");
+       }},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -121,6 +131,11 @@ TEST(Cli, BadArgumentListsAreRefusedWithAMessageNamingTheProblem) {
       {{"--help=yes"}, "takes no value"},
       {{"--drive", "--seconds", "3"}, "--seconds"},
       {{"--drive", "--check-scenes"}, "--check-scenes"},
+      {{"--analytics-log="}, "--analytics-log"},
+      {{"--analytics-log"}, "--analytics-log needs a value"},
+      {{"--remote-config", "file:///etc/passwd"}, "--remote-config"},
+      {{"--remote-config", "ftp://host/c"}, "--remote-config"},
+      {{"--remote-config="}, "--remote-config"},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -144,7 +159,8 @@ TEST(Cli, HelpNamesEveryOption) {
   const std::string help = helpText();
   for (std::string_view flag :
        {"--help", "--version", "--headless", "--seconds", "--dt", "--data-dir", "--seed", "--drive",
-        "--scene", "--check-scenes", "--fullscreen", "--window", "--screenshot", "--bench-frames"})
+        "--scene", "--check-scenes", "--fullscreen", "--window", "--screenshot", "--bench-frames",
+        "--analytics-log", "--remote-config"})
     EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 
