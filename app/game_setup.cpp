@@ -81,6 +81,7 @@ Game::Game(const GameOptions& options)
       firstScene_(options.firstScene) {
   registerAllComponents(registry_);
   addSystems(options.audioOutput);
+  addRemoteConfig(options);
   loader_ = std::make_unique<SceneLoader>(registry_, Resources(assetsRoot_));
   source_ = std::make_unique<BuildListSource>(*loader_);
   sceneManager_ = std::make_unique<SceneManager>(world_, *source_);
@@ -106,6 +107,24 @@ void Game::addSystems(AudioBackend* audioOutput) {
       std::make_unique<AudioSystem>(world_, audioOutput ? *audioOutput : *audioBackend_));
   // Headless until a front end plugs its window in.
   systems_.push_back(std::make_unique<Screen>(world_));
+}
+
+// The remote configuration's address comes from the flag or the settings store; with none the
+// fetch fails as "no network". Without a transport (this build has no HTTP one yet) an address
+// is fetched as "no network" too, and said so.
+void Game::addRemoteConfig(const GameOptions& options) {
+  std::string address =
+      options.remoteConfig.value_or(app_.settings().getString(kRemoteConfigSetting));
+  std::unique_ptr<ConfigTransport> transport;
+  if (options.configTransport) transport = options.configTransport();
+  if (!transport) {
+    if (!address.empty())
+      Log::warning("Remote configuration from " + address +
+                   ": this build has no HTTP transport, so the fetch fails as no network");
+    transport = std::make_unique<NoNetworkTransport>();
+  }
+  systems_.push_back(
+      std::make_unique<RemoteConfig>(world_, std::move(transport), std::move(address)));
 }
 
 void Game::attachAnalyticsLog(const std::optional<std::filesystem::path>& file) {

@@ -20,6 +20,7 @@
 #include "platform/scene/build_list.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/sdk/remote_config.h"
 
 namespace lr::app {
 
@@ -39,6 +40,8 @@ struct GameOptions {
   std::optional<std::filesystem::path> analyticsLog;
   // Where remote configuration is fetched from; unset: the setting kRemoteConfigSetting.
   std::optional<std::string> remoteConfig;
+  // What fetches it; unset: no network.
+  std::function<std::unique_ptr<ConfigTransport>()> configTransport;
 };
 
 // Settings-store keys (strings) of the game's own back ends.
@@ -86,6 +89,7 @@ class Game {
 
  private:
   void addSystems(AudioBackend* audioOutput);
+  void addRemoteConfig(const GameOptions& options);
   void attachAnalyticsLog(const std::optional<std::filesystem::path>& file);
   void checkSceneChange();
 

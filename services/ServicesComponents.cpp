@@ -7,6 +7,8 @@
 #include "services/MDownload.h"
 #include "services/MoreAppsHandler.h"
 #include "services/MoreAppsScrollController.h"
+#include "services/PushNotifications.h"
+#include "services/RemoteConfigLoader.h"
 #include "services/VantuAdsManager.h"
 #include "services/ZKR_CrossPromotion.h"
 
@@ -24,4 +26,6 @@ void registerServicesComponents(lr::ComponentRegistry& registry) {
   registry.add<ItemLoader>();
   registry.add<ItemLoaderNativeAds>();
   registry.add<ItemView>();
+  registry.add<RemoteConfigLoader>();
+  registry.add<PushNotifications>();
 }
