@@ -1,10 +1,14 @@
 #include "menus/register.h"
 
+#include "menus/MenuOptions.h"
 #include "menus/ZKR_LevelSelection.h"
+#include "menus/ZKR_MainMenu.h"
 #include "menus/ZKR_PlayerSelection.h"
 #include "platform/scene/component_registry.h"
 
 void registerMenusComponents(lr::ComponentRegistry& registry) {
   registry.add<ZKR_LevelSelection>();
   registry.add<ZKR_PlayerSelection>();
+  registry.add<ZKR_MainMenu>();
+  registry.add<MenuOptions>();
 }

@@ -1,0 +1,71 @@
+// The real scenes from the start: the splash hands over to the main menu, which brings the
+// remote configuration up, and Play continues to the next screen, with the interstitial only
+// when the served flag says so.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/game_setup.h"
+#include "menus/ZKR_MainMenu.h"
+#include "platform/engine/file_io.h"
+#include "platform/engine/log.h"
+#include "tests/core/game_recorders.h"
+#include "tests/platform/engine/temp_dir.h"
+#include "tests/platform/sdk/scripted_transport.h"
+
+namespace lr::app {
+namespace {
+
+struct Flow {
+  std::string name;
+  std::string served;  // the remote configuration's body; empty: no network
+  int interstitials;
+};
+
+class MainMenuFlow : public ::testing::TestWithParam<Flow> {};
+
+TEST_P(MainMenuFlow, SplashToMainMenuThenPlayContinues) {
+  test::TempDir dir;
+  GameOptions options;
+  options.dataDir = dir / "data";
+  options.analyticsLog = dir / "events.jsonl";
+  options.remoteConfig = "http://127.0.0.1:9/config.json";
+  const std::string served = GetParam().served;
+  if (!served.empty())
+    options.configTransport = [served] { return test::ScriptedTransport::answering(served); };
+  LogCapture log;
+  Game game(options);
+  test_support::AdsRecorder& ads = test_support::AdsRecorder::attach(game.world());
+  ASSERT_TRUE(game.loadFirstScene());
+  for (int i = 0; i < 250 && game.world().activeScene().name() != "MainMenu"; ++i) game.tick(0.02);
+  ASSERT_EQ(game.world().activeScene().name(), "MainMenu");
+  EXPECT_TRUE(log.contains(served.empty() ? "Fetch failed for unknown reason"
+                                          : "Fetch completed successfully!"));
+
+  ZKR_MainMenu* menu = ZKR_MainMenu::instance.get();
+  ASSERT_TRUE(menu);
+  game.tick(0.02);
+  menu->PlayBtn();
+  game.tick(0.02);
+  EXPECT_EQ(game.world().activeScene().name(), "LevelSelection");
+  EXPECT_EQ(ads.count("showInterstitialAd"), GetParam().interstitials);
+
+  const std::string events = readFile(dir / "events.jsonl").value_or("");
+  EXPECT_NE(events.find(R"("identifier":"main_menu_started","value":"started")"), std::string::npos)
+      << events;
+  EXPECT_NE(events.find(R"("identifier":"main_menu_ended","value":"ended")"), std::string::npos)
+      << events;
+}
+
+std::string flowName(const ::testing::TestParamInfo<Flow>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Served, MainMenuFlow,
+    ::testing::Values(Flow{"NoNetwork", "", 0},
+                      Flow{"FlagTrue", R"({"QDX418_play_interstitial": true})", 1},
+                      Flow{"FlagFalse", R"({"QDX418_play_interstitial": false})", 0}),
+    flowName);
+
+}  // namespace
+}  // namespace lr::app
