@@ -105,7 +105,8 @@ TEST_P(SceneScreenshots, AreDrawnWithTheirElementsWhereTheLayoutPutsThem) {
 INSTANTIATE_TEST_SUITE_P(
     Screens, SceneScreenshots,
     ::testing::Values(SceneCase{"SplashScreen", "Canvas/Background", "Canvas/Title"},
-                      SceneCase{"LevelSelection", "Canvas/BackBtn", "Canvas/BackBtn"}),
+                      SceneCase{"LevelSelection", "Canvas/BackBtn", "Canvas/BackBtn"},
+                      SceneCase{"MainMenu", "Canvas/Buttons/Play", "Canvas/Buttons/Play"}),
     [](const ::testing::TestParamInfo<SceneCase>& info) { return info.param.scene; });
 
 }  // namespace
