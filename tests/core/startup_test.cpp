@@ -21,6 +21,7 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/ui.h"
+#include "services/RemoteConfigLoader.h"
 #include "tests/core/core_fixture.h"
 #include "tests/core/game_recorders.h"
 #include "tests/platform/kits/scene_source_fake.h"
@@ -40,12 +41,13 @@ class SplashTest : public CoreTest {
     std::filesystem::copy_file(kAssets / "scenes" / "SplashScreen.json",
                                assets_ / "scenes" / "SplashScreen.json");
     EXPECT_TRUE(lr::writeFileAtomic(assets_ / "scenes" / "build_list.json",
-                                    R"({"scenes": ["SplashScreen", "LevelSelection"]})"));
-    EXPECT_TRUE(lr::writeFileAtomic(assets_ / "scenes" / "LevelSelection.json",
-                                    R"({"objects": [{"name": "LevelSelectionRoot"}]})"));
+                                    R"({"scenes": ["SplashScreen", "MainMenu"]})"));
+    EXPECT_TRUE(lr::writeFileAtomic(assets_ / "scenes" / "MainMenu.json",
+                                    R"({"objects": [{"name": "MainMenuRoot"}]})"));
     lr::registerUiComponents(registry_);
     registry_.add<ZKR_SplashScreen>();
     registry_.add<ScreenFader>();
+    registry_.add<RemoteConfigLoader>();
     loader_ = std::make_unique<lr::SceneLoader>(registry_, lr::Resources(assets_));
     source_ = std::make_unique<lr::BuildListSource>(*loader_);
     manager_ = std::make_unique<lr::SceneManager>(world_, *source_);
@@ -85,7 +87,7 @@ TEST_F(SplashTest, SceneFileLoadsWithoutReportsAsAuthored) {
     EXPECT_EQ(line.level, lr::LogLevel::Info) << line.text;
   auto* splash = world_.findObjectOfType<ZKR_SplashScreen>();
   ASSERT_NE(splash, nullptr);
-  EXPECT_EQ(splash->NextScene, Scenes::LevelSelection);
+  EXPECT_EQ(splash->NextScene, Scenes::MainMenu);
   EXPECT_EQ(splash->WaitTime, 3.0f);
   // A full-screen fader whose image is hidden while idle, and a title.
   ASSERT_TRUE(ScreenFader::Instance.alive());
@@ -118,7 +120,7 @@ TEST_F(SplashTest, OpensNextSceneAfterWaitTimeWhenTheSaveHadToBeCreated) {
   EXPECT_TRUE(std::filesystem::exists(savePath()));
 
   EXPECT_EQ(runUntilSceneIsNot("SplashScreen"), started + 3.0);
-  EXPECT_EQ(world_.activeScene().name(), "LevelSelection");
+  EXPECT_EQ(world_.activeScene().name(), "MainMenu");
 }
 
 TEST_F(SplashTest, WithAnExistingSaveTheWaitIsTheSame) {
