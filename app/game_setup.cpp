@@ -40,6 +40,19 @@ class AnalyticsLogSink final : public AnalyticsSink {
   bool warned_ = false;
 };
 
+// The world's entry to the event file the game owns.
+class ForwardingSink final : public AnalyticsSink {
+ public:
+  explicit ForwardingSink(AnalyticsSink& to) : to_(to) {}
+  void Event(const std::string& SceneName, const std::string& Identifier,
+             const std::string& value) override {
+    to_.Event(SceneName, Identifier, value);
+  }
+
+ private:
+  AnalyticsSink& to_;
+};
+
 AppConfig configFor(const GameOptions& options) {
   AppConfig config;
   config.headless = options.headless;
@@ -137,8 +150,8 @@ void Game::attachAnalyticsLog(const std::optional<std::filesystem::path>& file) 
     return;
   }
   Log::info("Analytics events go to " + path.string());
-  world_.context().provide<AnalyticsSink>(
-      std::make_unique<AnalyticsLogSink>(world_, std::move(log)));
+  analyticsLog_ = std::make_unique<AnalyticsLogSink>(world_, std::move(log));
+  world_.context().provide<AnalyticsSink>(std::make_unique<ForwardingSink>(*analyticsLog_));
 }
 
 bool Game::loadFirstScene() {

@@ -22,6 +22,8 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/sdk/remote_config.h"
 
+class AnalyticsSink;
+
 namespace lr::app {
 
 struct GameOptions {
@@ -72,6 +74,10 @@ class Game {
   const std::filesystem::path& assetsRoot() const { return assetsRoot_; }
   const std::filesystem::path& logFile() const { return logFile_; }
   std::optional<uint64_t> seed() const { return seed_; }
+  // The event file's sink (--analytics-log or the setting), or nullptr. The world's context
+  // hands events to it; a sink that takes its place there (the automation driver's) forwards
+  // to it, so the file keeps every event.
+  AnalyticsSink* analyticsLog() { return analyticsLog_.get(); }
 
   // Requests build index 0 (the switch happens at the end of the next frame). False, logged,
   // when the build list is empty or the scene cannot be prepared.
@@ -107,6 +113,8 @@ class Game {
   Application app_;
   std::filesystem::path logFile_;
   AttachedSink fileSink_;
+  // Outlives the world, whose context calls it until the world is gone.
+  std::unique_ptr<AnalyticsSink> analyticsLog_;
   World world_;
   std::filesystem::path assetsRoot_;
   ComponentRegistry registry_;

@@ -18,13 +18,17 @@ namespace lr::driver {
 
 namespace {
 
-// The world's analytics sink in drive mode: keeps the most recent events.
+// The world's analytics sink in drive mode: keeps the most recent events, and hands each on
+// to the game's event file when there is one.
 class AnalyticsRecorder : public AnalyticsSink {
  public:
   static constexpr size_t kMaxEvents = 10'000;
 
+  explicit AnalyticsRecorder(AnalyticsSink* next) : next_(next) {}
+
   void Event(const std::string& SceneName, const std::string& Identifier,
              const std::string& value) override {
+    if (next_) next_->Event(SceneName, Identifier, value);
     if (events_.size() == kMaxEvents) {
       events_.pop_front();
       ++dropped_;
@@ -44,6 +48,7 @@ class AnalyticsRecorder : public AnalyticsSink {
   }
 
  private:
+  AnalyticsSink* next_;  // owned by the game, which outlives the world
   std::deque<Json> events_;
   uint64_t dropped_ = 0;
 };
@@ -52,7 +57,8 @@ class AnalyticsRecorder : public AnalyticsSink {
 
 void Driver::addGameCommands() {
   // Events of this world from now on go to the recorder; the world owns it.
-  game_.world().context().provide<AnalyticsSink>(std::make_unique<AnalyticsRecorder>());
+  game_.world().context().provide<AnalyticsSink>(
+      std::make_unique<AnalyticsRecorder>(game_.analyticsLog()));
 
   addCommand("game", "GameManager's fields", [this](const Args&) {
     const CurrentWorldScope in(game_.world());

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/driver/driver.h"
 #include "app/game_setup.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/json.h"
@@ -67,6 +68,24 @@ TEST(AnalyticsLogSetup, TheSettingNamesTheFileWhenNoFlagIsGivenAndABadPathIsLogg
   Game game(bad);
   AnalyticsEvents::Event("a", "b", "c");  // goes nowhere, breaks nothing
   EXPECT_TRUE(log.contains(LogLevel::Error, "no-such-folder"));
+}
+
+TEST(AnalyticsLogSetup, UnderTheDriverTheFileStillGetsEveryEventTheDriverReads) {
+  test::TempDir dir;
+  test::writeTwoScenes(dir);
+  Log::setStderrEnabled(false);
+  GameOptions options = optionsUnder(dir);
+  options.analyticsLog = dir / "events.jsonl";
+  Game game(options);
+  driver::Driver driver(game, 0.02);
+  AnalyticsEvents::Event("MainMenu", "main_menu_ended", "ended");
+
+  const Json answer = Json::parse(driver.handleLine(R"({"cmd":"analytics"})")).value_or(Json());
+  EXPECT_EQ(answer["events"].size(), 1u) << driver.handleLine(R"({"cmd":"analytics"})");
+  const std::vector<Json> written = lines(dir / "events.jsonl");
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0]["identifier"].asString(), "main_menu_ended");
+  Log::setStderrEnabled(true);
 }
 
 }  // namespace
