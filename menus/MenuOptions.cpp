@@ -50,6 +50,10 @@ void storeVolume(const char* key, float volume) {
 void MenuOptions::start() {
   setActive(Panel, false);
   setActive(ControlsPage, false);
+  authored_.clear();
+  authored_.push_back(Music.alive() ? Music->volume() : 1.0f);
+  for (const lr::Ref<lr::AudioSource>& e : Effects)
+    authored_.push_back(e.alive() ? e->volume() : 1.0f);
   const float music = storedVolume(kMusicVolumeKey);
   const float effects = storedVolume(kEffectsVolumeKey);
   if (lr::Slider* s = MusicSlider.get()) s->setValueWithoutNotify(music);
@@ -124,9 +128,10 @@ void MenuOptions::ToggleFullScreen() {
 }
 
 void MenuOptions::applyVolumes(float music, float effects) {
-  if (lr::AudioSource* m = Music.get()) m->setVolume(music);
-  for (const lr::Ref<lr::AudioSource>& e : Effects)
-    if (lr::AudioSource* source = e.get()) source->setVolume(effects);
+  if (authored_.size() != Effects.size() + 1) return;  // not started yet
+  if (lr::AudioSource* m = Music.get()) m->setVolume(authored_[0] * music);
+  for (size_t i = 0; i < Effects.size(); ++i)
+    if (lr::AudioSource* source = Effects[i].get()) source->setVolume(authored_[i + 1] * effects);
 }
 
 void MenuOptions::showFullScreen(bool on) {

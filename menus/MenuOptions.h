@@ -5,7 +5,8 @@
 // that F5 uses, so the two never disagree.
 //
 // Volumes apply to the sources this panel is given: `Music` and the `Effects` of the menu
-// scene (the audio layer has no groups of sources yet).
+// scene (the audio layer has no groups of sources yet), as a share of each source's authored
+// volume.
 
 #include <vector>
 
@@ -51,4 +52,7 @@ class MenuOptions : public lr::Component {
  private:
   void applyVolumes(float music, float effects);
   void showFullScreen(bool on);
+
+  // The authored volumes, taken at start: Music first, then Effects in order.
+  std::vector<float> authored_;
 };

@@ -41,6 +41,7 @@ struct GameRun {
     options->Music = &world.createObject("Tune").addComponent<lr::AudioSource>();
     options->Effects = {&world.createObject("Click").addComponent<lr::AudioSource>(),
                         &world.createObject("Whoosh").addComponent<lr::AudioSource>()};
+    options->Effects[1]->setVolume(0.5f);  // authored quieter than the rest
     tick();
   }
   void tick() { world.tick(1.0 / 60.0); }
@@ -62,7 +63,8 @@ TEST(MenuOptions, VolumesApplyToTheirSourcesAndComeBackInTheNextRun) {
     o.MusicSlider->setValue(0.25f);  // the player drags the slider
     o.EffectsSlider->setValue(0.5f);
     EXPECT_FLOAT_EQ(o.Music->volume(), 0.25f);
-    for (const auto& e : o.Effects) EXPECT_FLOAT_EQ(e->volume(), 0.5f);
+    EXPECT_FLOAT_EQ(o.Effects[0]->volume(), 0.5f);
+    EXPECT_FLOAT_EQ(o.Effects[1]->volume(), 0.25f) << "a share of its authored volume";
     o.SetMusicVolume(7.0f);  // out of range from a binding: clamped
     EXPECT_FLOAT_EQ(o.Music->volume(), 1.0f);
     o.SetMusicVolume(0.3f);
@@ -72,7 +74,7 @@ TEST(MenuOptions, VolumesApplyToTheirSourcesAndComeBackInTheNextRun) {
   EXPECT_FLOAT_EQ(o.MusicSlider->value(), 0.3f);
   EXPECT_FLOAT_EQ(o.EffectsSlider->value(), 0.5f);
   EXPECT_FLOAT_EQ(o.Music->volume(), 0.3f);
-  EXPECT_FLOAT_EQ(o.Effects[1]->volume(), 0.5f);
+  EXPECT_FLOAT_EQ(o.Effects[1]->volume(), 0.25f);
 }
 
 TEST(MenuOptions, AStoredVolumeOutOfRangeIsClampedAtStart) {
@@ -85,6 +87,7 @@ TEST(MenuOptions, AStoredVolumeOutOfRangeIsClampedAtStart) {
   GameRun second(dir.path());
   EXPECT_FLOAT_EQ(second.options->Music->volume(), 0.0f);
   EXPECT_FLOAT_EQ(second.options->Effects[0]->volume(), 1.0f);
+  EXPECT_FLOAT_EQ(second.options->Effects[1]->volume(), 0.5f);
 }
 
 TEST(MenuOptions, FullScreenGoesThroughTheScreenIsKeptAndFollowsF5) {
