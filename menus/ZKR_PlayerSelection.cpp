@@ -88,7 +88,7 @@ void ZKR_PlayerSelection::start() {
   }
 
   UpdateUI();
-  reportEvent(world(), "player_selection_started", "player_selection_started", "started");
+  analytics::report(world(), analytics::kPlayerSelectionStarted);
 }
 
 void ZKR_PlayerSelection::update() {
@@ -217,8 +217,7 @@ lr::Routine ZKR_PlayerSelection::LoadScene(Scenes scene) {
   const bool carried = self.parent() == nullptr;
   if (carried) world().dontDestroyOnLoad(self);
   co_await lr::until(async);
-  if (!async->failed())
-    reportEvent(world(), "player_selection_ended", "player_selection_ended", "ended");
+  if (!async->failed()) analytics::report(world(), analytics::kPlayerSelectionEnded);
   if (carried) {
     leaving_ = true;
     world().destroy(self);

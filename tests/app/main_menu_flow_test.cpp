@@ -48,7 +48,7 @@ TEST_P(MainMenuFlow, SplashToMainMenuThenPlayContinues) {
   game.tick(0.02);
   menu->PlayBtn();
   game.tick(0.02);
-  EXPECT_EQ(game.world().activeScene().name(), "LevelSelection");
+  EXPECT_EQ(game.world().activeScene().name(), "PlayerSelection");
   EXPECT_EQ(ads.count("showInterstitialAd"), GetParam().interstitials);
 
   const std::string events = readFile(dir / "events.jsonl").value_or("");
