@@ -6,6 +6,7 @@
 #include "core/Analytics.h"
 #include "core/GameManager.h"
 #include "core/SaveData.h"
+#include "core/StoreLinks.h"
 #include "core/ZKR_SaveLoad.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/application.h"
@@ -39,40 +40,7 @@ void setActive(const lr::Ref<lr::GameObject>& object, bool active) {
   if (lr::GameObject* o = object.get()) o->setActive(active);
 }
 
-// Every byte but RFC 3986's unreserved characters as %XX, so an id cannot add a path, a query
-// or a second parameter to the address.
-std::string percentEncoded(const std::string& text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                            (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
-    if (unreserved) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
-
-std::string withoutTrailingSlash(std::string address) {
-  while (!address.empty() && address.back() == '/') address.pop_back();
-  return address;
-}
-
 }  // namespace
-
-std::string ZKR_MainMenu::appPageURL(const std::string& store, const std::string& identifier) {
-  return withoutTrailingSlash(store) + "/apps/details?id=" + percentEncoded(identifier);
-}
-
-std::string ZKR_MainMenu::developerPageURL(const std::string& store,
-                                           const std::string& developerId) {
-  return withoutTrailingSlash(store) + "/apps/developer?id=" + percentEncoded(developerId);
-}
 
 void ZKR_MainMenu::awake() {
   instance = this;
@@ -133,20 +101,12 @@ void ZKR_MainMenu::addReward() {
   ZKR_SaveLoad::SaveProgress();
 }
 
-std::string ZKR_MainMenu::storeAddress() const {
-  const lr::Application* app = lr::Application::current();
-  return app ? app->settings().getString(kStoreSetting, kDefaultStore) : kDefaultStore;
-}
-
 void ZKR_MainMenu::ShowRateUs() {
-  if (lr::Application* app = lr::Application::current())
-    app->openURL(appPageURL(storeAddress(), app->identifier()));
+  if (const lr::Application* app = lr::Application::current())
+    StoreLinks::Open(StoreLinks::AppDetailsPage(app->identifier()));
 }
 
-void ZKR_MainMenu::MoreFunBtn() {
-  if (lr::Application* app = lr::Application::current())
-    app->openURL(developerPageURL(storeAddress(), DeveloperId));
-}
+void ZKR_MainMenu::MoreFunBtn() { StoreLinks::Open(StoreLinks::DeveloperPage(DeveloperId)); }
 
 void ZKR_MainMenu::Exit() {
   if (lr::Application* app = lr::Application::current()) app->quit();

@@ -22,9 +22,6 @@ class ZKR_MainMenu : public lr::Component {
 
   static constexpr int kVideoBonus = 250;
   static constexpr const char* kPlayInterstitialKey = "QDX418_play_interstitial";
-  // Settings-store key (string) of the store's web address; the pages are built under it.
-  static constexpr const char* kStoreSetting = "StoreAddress";
-  static constexpr const char* kDefaultStore = "https://store.example";
 
   Scenes NextScene = Scenes::PlayerSelection;
   lr::Ref<lr::GameObject> HelpScreen;
@@ -47,12 +44,6 @@ class ZKR_MainMenu : public lr::Component {
   void Exit();
   void ResetSaveData();
 
-  // The store's page of app `identifier` and the developer page of `developerId`, under the
-  // store address `store`; both ids are percent-encoded.
-  static std::string appPageURL(const std::string& store, const std::string& identifier);
-  static std::string developerPageURL(const std::string& store, const std::string& developerId);
-
  private:
-  std::string storeAddress() const;
   void showBalance();
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/StoreLinks.h"
 #include "platform/engine/application.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/game_object.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/texture.h"
 #include "services/ItemLoader.h"
 #include "services/MoreAppsScrollController.h"
-#include "services/StoreLinks.h"
 
 namespace {
 // The lines that always name the main page, whichever page writes them.

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/StoreLinks.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
@@ -9,7 +10,6 @@
 #include "platform/sdk/xml.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/texture.h"
-#include "services/StoreLinks.h"
 
 const lr::EnumDesc& describeEnum(Developers*) {
   static const lr::EnumDesc desc{

@@ -10,6 +10,7 @@
 
 #include "core/GameManager.h"
 #include "core/SaveData.h"
+#include "core/StoreLinks.h"
 #include "core/ZKR_SaveLoad.h"
 #include "level_selection_fixture.h"
 #include "menus/ZKR_MainMenu.h"
@@ -254,17 +255,17 @@ TEST_F(MainMenuTest, StorePagesOpenUnderTheStoreAddressWithEncodedIds) {
   tick();
   menu_->ShowRateUs();
   menu_->MoreFunBtn();
-  app_.settings().setString(ZKR_MainMenu::kStoreSetting, "https://shop.example/");
+  app_.settings().setString(StoreLinks::kWebHostKey, "https://shop.example/");
   menu_->ShowRateUs();
-  EXPECT_EQ(app_.openedURLs(),
-            (std::vector<std::string>{"https://store.example/apps/details?id=com.longroad.game",
-                                      "https://store.example/apps/developer?id=Longroad%20Games",
-                                      "https://shop.example/apps/details?id=com.longroad.game"}));
-
-  // A store address that is not a web address opens nothing.
-  app_.settings().setString(ZKR_MainMenu::kStoreSetting, "file:///etc");
+  // A store address that is not a web address falls back to the default one.
+  app_.settings().setString(StoreLinks::kWebHostKey, "file:///etc");
   menu_->MoreFunBtn();
-  EXPECT_EQ(app_.openedURLs().size(), 3u);
+  EXPECT_EQ(app_.openedURLs(),
+            (std::vector<std::string>{
+                "https://store.example.com/store/apps/details?id=com.longroad.game",
+                "https://store.example.com/store/apps/developer?id=Longroad%20Games",
+                "https://shop.example/store/apps/details?id=com.longroad.game",
+                "https://store.example.com/store/apps/developer?id=Longroad%20Games"}));
 }
 
 TEST_F(MainMenuOddIdentifierTest, AnIdentifierCannotAddPartsToTheAddress) {
@@ -273,7 +274,7 @@ TEST_F(MainMenuOddIdentifierTest, AnIdentifierCannotAddPartsToTheAddress) {
   menu_->ShowRateUs();
   ASSERT_EQ(app_.openedURLs().size(), 1u);
   EXPECT_EQ(app_.openedURLs()[0],
-            "https://store.example/apps/details?id=com.x%26y%3Dz%2F..%2Fa%20b%23");
+            "https://store.example.com/store/apps/details?id=com.x%26y%3Dz%2F..%2Fa%20b%23");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "services/StoreLinks.h"
+#include "core/StoreLinks.h"
 
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
@@ -19,6 +19,10 @@ std::string webHost() {
 
 std::string AppDetailsPage(std::string_view id) {
   return webHost() + "/store/apps/details?id=" + lr::urlEncode(id);
+}
+
+std::string DeveloperPage(std::string_view developerId) {
+  return webHost() + "/store/apps/developer?id=" + lr::urlEncode(developerId);
 }
 
 std::string StoreAppLink(std::string_view id) { return AppDetailsPage(id); }
