@@ -107,7 +107,7 @@ void ZKR_SaveLoad::LoadProgress() {
   if (!exists) return startNewGame(path);
 
   std::string readError;
-  const std::optional<std::string> text = lr::readFile(path, &readError);
+  const std::optional<std::string> text = lr::readFile(path, lr::kMaxPlayerFileBytes, &readError);
   if (!text) return setAsideAndStartNewGame(path, "cannot be read (" + readError + ")");
   if (text->empty()) return setAsideAndStartNewGame(path, "is empty");
   std::string parseError;

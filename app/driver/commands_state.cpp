@@ -104,12 +104,8 @@ void Driver::addStateCommands() {
       "file_read", "reads \"path\" in \"folder\" (data, config, state or cache; default data)",
       [this](const Args& args) {
         const fs::path path = resolve(game_, args);
-        std::error_code ec;
-        const uintmax_t size = fs::file_size(path, ec);
-        if (!ec && size > kMaxReadBytes)
-          throw DriverError("the file is larger than " + std::to_string(kMaxReadBytes) + " bytes");
         std::string error;
-        auto text = readFile(path, &error);
+        auto text = readFile(path, kMaxReadBytes, &error);
         if (!text) throw DriverError(error);
         return Json::object({{"path", path.string()}, {"bytes", text->size()}, {"text", *text}});
       });

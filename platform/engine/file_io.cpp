@@ -58,6 +58,15 @@ IoResult syncFolder(const fs::path& folder) {
   return {};
 }
 
+const char* fileKindName(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a plain file";
+}
+
 void sweepStaleTemps(const fs::path& target) {
   const std::string prefix = tempPrefix(target);
   std::error_code ec;
@@ -117,14 +126,32 @@ IoResult writeFileAtomic(const fs::path& path, std::string_view bytes, WriteFaul
   return syncFolder(folder);
 }
 
-std::optional<std::string> readFile(const fs::path& path, std::string* error) {
-  auto fail = [&](int err) -> std::optional<std::string> {
-    if (error != nullptr) *error = "Could not read " + path.string() + ": " + std::strerror(err);
+std::optional<std::string> readFile(const fs::path& path, uint64_t maxBytes, std::string* error) {
+  auto fail = [&](const std::string& reason) -> std::optional<std::string> {
+    if (error != nullptr) *error = "Could not read " + path.string() + ": " + reason;
     return std::nullopt;
   };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(errno);
+  // O_NONBLOCK: opening a FIFO with no writer would otherwise wait forever. Nothing is read
+  // before fstat has shown a regular file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return fail(std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return fail(std::strerror(err));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail(std::string("not a regular file (") + fileKindName(st.st_mode) + ")");
+  }
+  const std::string tooLarge = "larger than the limit of " + std::to_string(maxBytes) + " bytes";
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    return fail(tooLarge);
+  }
   std::string out;
+  out.reserve(static_cast<size_t>(st.st_size));
   char buffer[16384];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -133,7 +160,12 @@ std::optional<std::string> readFile(const fs::path& path, std::string* error) {
       if (errno == EINTR) continue;
       const int err = errno;
       ::close(fd);
-      return fail(err);
+      return fail(std::strerror(err));
+    }
+    // The file may grow while it is read.
+    if (out.size() + static_cast<size_t>(n) > maxBytes) {
+      ::close(fd);
+      return fail(tooLarge);
     }
     out.append(buffer, static_cast<size_t>(n));
   }

@@ -1,7 +1,10 @@
 #pragma once
 // The one way the game writes files: whole-file replacement that a crash or power cut cannot
-// tear. Readers and the small file operations around it live here too.
+// tear. The one way it reads them: a regular file of bounded size, so a FIFO, a device or a
+// link to /dev/zero can neither hang nor exhaust the game. The small file operations around
+// them live here too.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -34,8 +37,17 @@ enum class WriteFault {
 IoResult writeFileAtomic(const std::filesystem::path& path, std::string_view bytes,
                          WriteFault fault);
 
-// The whole file; nullopt (and `*error`, if given) when it cannot be read.
-std::optional<std::string> readFile(const std::filesystem::path& path,
+// Size caps for readFile, by kind of file: generous for what the game writes or ships, far
+// below what would hurt if a file were replaced by something endless.
+inline constexpr uint64_t kMaxPlayerFileBytes = uint64_t{4} << 20;  // save file, settings
+inline constexpr uint64_t kMaxAssetFileBytes = uint64_t{64} << 20;  // scenes, templates, build
+                                                                    // list, images, sounds
+
+// The whole file; nullopt (and `*error`, if given: one line naming the path and the reason)
+// when it cannot be read. Symlinks are followed, then the target must be a regular file of at
+// most `maxBytes`: anything else (a folder, a FIFO, a device, a socket) is refused without
+// blocking and without reading from it.
+std::optional<std::string> readFile(const std::filesystem::path& path, uint64_t maxBytes,
                                     std::string* error = nullptr);
 
 // A missing file counts as removed.

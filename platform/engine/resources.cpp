@@ -70,7 +70,7 @@ std::optional<std::string> Resources::readText(std::string_view relative,
     if (error != nullptr) *error = "Not a resource path: " + std::string(relative);
     return std::nullopt;
   }
-  return readFile(*path, error);
+  return readFile(*path, kMaxAssetFileBytes, error);
 }
 
 bool Resources::exists(std::string_view relative) const {

@@ -51,7 +51,7 @@ void Settings::load() {
 
   const std::string where = file_.string();
   std::string reason;
-  std::optional<std::string> text = readFile(file_, &reason);
+  std::optional<std::string> text = readFile(file_, kMaxPlayerFileBytes, &reason);
   std::optional<Json> json;
   if (text) {
     std::string error;

@@ -1,6 +1,7 @@
 #include "app/driver/driver.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <sstream>
@@ -386,7 +387,8 @@ TEST_F(DriverTest, ReadsAndSetsSettings) {
 
 TEST_F(DriverTest, ReadsWritesAndDeletesFilesInsideTheDataFolders) {
   ok(R"({"cmd":"file_write","path":"saves/SavedGame.json","text":"{\"Coins\":5}"})");
-  const auto onDisk = readFile(game_->app().paths().data() / "saves/SavedGame.json");
+  const auto onDisk =
+      readFile(game_->app().paths().data() / "saves/SavedGame.json", lr::kMaxPlayerFileBytes);
   ASSERT_TRUE(onDisk);
   EXPECT_EQ(*onDisk, "{\"Coins\":5}");
   EXPECT_EQ(ok(R"({"cmd":"file_read","path":"saves/SavedGame.json"})")["text"], "{\"Coins\":5}");
@@ -404,6 +406,9 @@ TEST_F(DriverTest, ReadsWritesAndDeletesFilesInsideTheDataFolders) {
   const auto outside = dir_ / "outside.txt";
   writeFileAtomic(outside, "secret");
   ASSERT_EQ(::symlink(dir_.path().c_str(), (game_->app().paths().data() / "link").c_str()), 0);
+  // Special files inside the folder: refused without blocking the session or reading forever.
+  ASSERT_EQ(::mkfifo((game_->app().paths().data() / "fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", (game_->app().paths().data() / "zero").c_str()), 0);
   struct Case {
     std::string line;
     std::string mentions;
@@ -415,6 +420,8 @@ TEST_F(DriverTest, ReadsWritesAndDeletesFilesInsideTheDataFolders) {
       {R"({"cmd":"file_read","path":"link/outside.txt"})", "leads out"},
       {R"({"cmd":"file_write","path":"link/new.txt","text":"x"})", "leads out"},
       {R"({"cmd":"file_delete","path":"link/outside.txt"})", "leads out"},
+      {R"({"cmd":"file_read","path":"fifo"})", "not a regular file (a FIFO)"},
+      {R"({"cmd":"file_read","path":"zero"})", "leads out"},
       {R"({"cmd":"file_read","path":""})", "must name a file"},
       {R"({"cmd":"file_read","path":"a\u0000b"})", "NUL"},
       {R"({"cmd":"file_read","folder":"home","path":"x"})", "\"folder\""},
@@ -425,7 +432,7 @@ TEST_F(DriverTest, ReadsWritesAndDeletesFilesInsideTheDataFolders) {
     SCOPED_TRACE(c.line);
     EXPECT_NE(error(c.line).find(c.mentions), std::string::npos);
   }
-  EXPECT_EQ(*readFile(outside), "secret");
+  EXPECT_EQ(*readFile(outside, lr::kMaxAssetFileBytes), "secret");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "new.txt"));
 }
 

@@ -29,7 +29,7 @@ TEST(Headless, RunsTheFirstSceneForTheGivenGameTimeAndReportsTheScenes) {
   EXPECT_TRUE(log.contains("Scene \"First\" (build index 0) is active"));
   EXPECT_TRUE(log.contains("Scene \"Second\" (build index 1) is active"));
   // The log also goes to the file in the state folder.
-  auto file = readFile(game->logFile());
+  auto file = readFile(game->logFile(), lr::kMaxAssetFileBytes);
   ASSERT_TRUE(file);
   EXPECT_NE(file->find("Scene \"Second\""), std::string::npos);
   EXPECT_EQ(game->logFile().parent_path(), dir / "data-root" / "state");

@@ -35,7 +35,9 @@ class CoreTest : public ::testing::Test {
   ~CoreTest() override { lr::Log::setStderrEnabled(true); }
 
   std::filesystem::path savePath() const { return app_.persistentDataPath() / "SavedGame.json"; }
-  std::string readSave() const { return lr::readFile(savePath()).value_or("<missing>"); }
+  std::string readSave() const {
+    return lr::readFile(savePath(), lr::kMaxPlayerFileBytes).value_or("<missing>");
+  }
   void writeSave(const std::string& text) const {
     ASSERT_TRUE(lr::writeFileAtomic(savePath(), text));
   }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -237,13 +240,49 @@ TEST_F(SaveLoadTest, UnusableFilesAreKeptAsCorruptAndANewGameStarts) {
     EXPECT_EQ(log_.count("New Game Creation Successful --> " + pathText()), 1u);
     EXPECT_FALSE(log_.contains(kTamperWarning));
     // The bad bytes are kept (replacing an older .corrupt), the save is a verified new game.
-    EXPECT_EQ(lr::readFile(corrupt).value_or("<missing>"), c.bytes);
+    EXPECT_EQ(lr::readFile(corrupt, lr::kMaxPlayerFileBytes).value_or("<missing>"), c.bytes);
     expectNewGameEverywhere();
     log_.clear();
     freshLoad();
     EXPECT_FALSE(log_.contains(kTamperWarning));
     EXPECT_FALSE(log_.contains(lr::LogLevel::Error, ""));
   }
+}
+
+TEST_F(SaveLoadTest, SpecialOrOversizedFilesAreKeptAsCorruptWithoutBlocking) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       "not a regular file (a FIFO)"},
+      {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       "not a regular file (a character device)"},
+      {"oversized",
+       [](const fs::path& p) {
+         ASSERT_TRUE(lr::writeFileAtomic(p, std::string(lr::kMaxPlayerFileBytes + 1, ' ')));
+       },
+       "larger than the limit of"},
+  };
+  const fs::path corrupt = savePath().string() + ".corrupt";
+  ::alarm(20);  // a load that blocks on the FIFO would otherwise hang the test run
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(savePath());
+    fs::remove(corrupt);
+    c.make(savePath());
+    log_.clear();
+    freshLoad();
+    EXPECT_TRUE(log_.contains(lr::LogLevel::Error, "Save file " + pathText() + " cannot be read"));
+    EXPECT_TRUE(log_.contains(lr::LogLevel::Error, c.reason));
+    EXPECT_EQ(log_.count("New Game Creation Successful --> " + pathText()), 1u);
+    EXPECT_TRUE(fs::exists(fs::symlink_status(corrupt)));
+    expectNewGameEverywhere();
+  }
+  ::alarm(0);
 }
 
 TEST_F(SaveLoadTest, MembersOfTheWrongTypeCountAsModified) {

@@ -102,7 +102,7 @@ TEST(CommandLine, HeadlessRunsTheGivenGameTimeAndKeepsItsFilesInTheDataDir) {
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("100 frames, 2.00 s of game time"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("scenes visited: Lobby"), std::string::npos) << r.out;
-  auto log = readFile(dir / "state" / "longroad.log");
+  auto log = readFile(dir / "state" / "longroad.log", lr::kMaxAssetFileBytes);
   ASSERT_TRUE(log);
   EXPECT_NE(log->find("Scene \"Lobby\" (build index 0) is active"), std::string::npos);
 }
@@ -176,7 +176,7 @@ TEST(Drive, AFlowThroughTheProtocol) {
   // Files and settings land in the temporary data folder and read back.
   s.ok(R"({"cmd":"file_write","path":"notes/a.txt","text":"hello"})");
   EXPECT_EQ(s.ok(R"({"cmd":"file_read","path":"notes/a.txt"})")["text"], "hello");
-  EXPECT_EQ(*readFile(dir / "data" / "notes" / "a.txt"), "hello");
+  EXPECT_EQ(*readFile(dir / "data" / "notes" / "a.txt", lr::kMaxAssetFileBytes), "hello");
   EXPECT_NE(s.error(R"({"cmd":"file_read","path":"../state/longroad.log"})").find(".."),
             std::string::npos);
   s.ok(R"({"cmd":"set_setting","key":"IsFirsttime","value":1,"save":true})");

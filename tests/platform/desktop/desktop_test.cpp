@@ -134,7 +134,7 @@ TEST_F(DesktopRun, ScreenshotShowsTheBoxAndThePanelWhereTheLayoutPutsIt) {
   EXPECT_NE(out.str().find("screenshot"), std::string::npos) << out.str();
   EXPECT_EQ(game.screen, (Vec2{640, 360}));
 
-  auto bytes = readFile(*options.screenshot);
+  auto bytes = readFile(*options.screenshot, lr::kMaxAssetFileBytes);
   ASSERT_TRUE(bytes);
   const test::Image img = test::decodePng(*bytes);
   ASSERT_EQ(img.width, 640);

@@ -60,7 +60,7 @@ TEST_P(SceneScreenshots, AreDrawnWithTheirElementsWhereTheLayoutPutsThem) {
   ASSERT_EQ(window->run(frontEnd, out), 0) << out.str();
   ASSERT_EQ(game.world().activeScene().name(), c.scene) << "the screen moved on too early";
 
-  auto bytes = readFile(*options.screenshot);
+  auto bytes = readFile(*options.screenshot, lr::kMaxAssetFileBytes);
   ASSERT_TRUE(bytes);
   // For a person to look at: LR_SCREENSHOT_DIR=folder keeps a copy of each screen.
   if (const char* keep = std::getenv("LR_SCREENSHOT_DIR")) {

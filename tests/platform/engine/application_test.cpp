@@ -146,7 +146,7 @@ TEST(Application, OpenURLStartsXdgOpenWithTheAddressAsItsOnlyArgument) {
   for (int i = 0; i < 500 && !fs::exists(record); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_EQ(readFile(record), "1\n" + url + "\n");
+  EXPECT_EQ(readFile(record, lr::kMaxAssetFileBytes), "1\n" + url + "\n");
   EXPECT_FALSE(fs::exists(dir / "pwned"));
   EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -24,16 +25,16 @@ TEST(WriteFileAtomic, CreatesAndReplacesWholeContent) {
   test::TempDir dir;
   const auto file = dir / "SavedGame.json";
   ASSERT_TRUE(writeFileAtomic(file, "a much longer first version of the file"));
-  EXPECT_EQ(readFile(file), "a much longer first version of the file");
+  EXPECT_EQ(readFile(file, lr::kMaxAssetFileBytes), "a much longer first version of the file");
   ASSERT_TRUE(writeFileAtomic(file, "short"));
-  EXPECT_EQ(readFile(file), "short");  // no tail of the old content
+  EXPECT_EQ(readFile(file, lr::kMaxAssetFileBytes), "short");  // no tail of the old content
   ASSERT_TRUE(writeFileAtomic(file, ""));
-  EXPECT_EQ(readFile(file), "");
+  EXPECT_EQ(readFile(file, lr::kMaxAssetFileBytes), "");
   EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"SavedGame.json"});
 
   const std::string binary("\0\x01\xff\n\r", 5);
   ASSERT_TRUE(writeFileAtomic(file, binary));
-  EXPECT_EQ(readFile(file), binary);
+  EXPECT_EQ(readFile(file, lr::kMaxAssetFileBytes), binary);
 }
 
 TEST(WriteFileAtomic, NewFilesArePrivateToTheUser) {
@@ -76,7 +77,7 @@ TEST(WriteFileAtomic, ReadOnlyFolderFailsAndCreatesNothing) {
   EXPECT_FALSE(r);
   EXPECT_NE(r.error.find((folder / "f").string()), std::string::npos) << r.error;
   EXPECT_NE(r.error.find("Permission denied"), std::string::npos) << r.error;
-  EXPECT_EQ(readFile(folder / "f"), "old");
+  EXPECT_EQ(readFile(folder / "f", lr::kMaxAssetFileBytes), "old");
   EXPECT_EQ(entries(folder), std::vector<std::string>{"f"});
 }
 
@@ -108,7 +109,7 @@ TEST(WriteFileAtomic, InjectedErrorsKeepTheOldFileAndRemoveTheTemporaryFile) {
     EXPECT_FALSE(r);
     EXPECT_NE(r.error.find(file.string()), std::string::npos) << r.error;
     EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
-    EXPECT_EQ(readFile(file), "old content");
+    EXPECT_EQ(readFile(file, lr::kMaxAssetFileBytes), "old content");
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"SavedGame.json"});
   }
 }
@@ -123,11 +124,11 @@ TEST(WriteFileAtomic, CrashMidWriteLeavesTheOldFileAndTheNextWriteSweepsTheLefto
     ASSERT_TRUE(writeFileAtomic(dir / "other.json", "unrelated"));
 
     EXPECT_FALSE(writeFileAtomic(file, "new content that never lands", crash));
-    EXPECT_EQ(readFile(file), "old content");
+    EXPECT_EQ(readFile(file, lr::kMaxAssetFileBytes), "old content");
     EXPECT_EQ(entries(dir.path()).size(), 3u);  // the crashed writer's temporary file is there
 
     ASSERT_TRUE(writeFileAtomic(file, "next content"));
-    EXPECT_EQ(readFile(file), "next content");
+    EXPECT_EQ(readFile(file, lr::kMaxAssetFileBytes), "next content");
     EXPECT_EQ(entries(dir.path()), (std::vector<std::string>{"SavedGame.json", "other.json"}));
   }
 }
@@ -147,16 +148,65 @@ TEST(ReadFile, FailuresNameThePathAndReason) {
   };
   const Case cases[] = {
       {dir / "missing.json", "No such file or directory"},
-      {dir.path(), "Is a directory"},
+      {dir.path(), "not a regular file (a folder)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.string());
     std::string error;
-    EXPECT_EQ(readFile(c.path, &error), std::nullopt);
+    EXPECT_EQ(readFile(c.path, lr::kMaxAssetFileBytes, &error), std::nullopt);
     EXPECT_NE(error.find(c.path.string()), std::string::npos) << error;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }
-  EXPECT_EQ(readFile(dir / "missing.json"), std::nullopt);  // error pointer is optional
+  EXPECT_EQ(readFile(dir / "missing.json", lr::kMaxAssetFileBytes),
+            std::nullopt);  // error pointer is optional
+}
+
+TEST(ReadFile, RefusesWhatIsNotARegularFileWithoutBlockingOrReading) {
+  test::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  fs::create_directory(dir / "folder");
+  fs::create_symlink("/dev/zero", dir / "zero-link");
+  fs::create_symlink(dir / "folder", dir / "folder-link");
+  fs::create_symlink(dir / "fifo", dir / "fifo-link");
+  struct Case {
+    fs::path path;
+    std::string kind;
+  };
+  const Case cases[] = {
+      {dir / "fifo", "a FIFO"},  // no writer: a blocking open would wait forever
+      {dir / "fifo-link", "a FIFO"},
+      {dir / "zero-link", "a character device"},  // endless: reading it would exhaust memory
+      {"/dev/null", "a character device"},
+      {dir / "folder-link", "a folder"},
+  };
+  // A regression here blocks rather than fails: end the test process instead of hanging it.
+  ::alarm(20);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    std::string error;
+    EXPECT_EQ(readFile(c.path, kMaxAssetFileBytes, &error), std::nullopt);
+    EXPECT_EQ(error, "Could not read " + c.path.string() + ": not a regular file (" + c.kind + ")");
+  }
+  ::alarm(0);
+}
+
+TEST(ReadFile, FollowsSymlinksToRegularFiles) {
+  test::TempDir dir;
+  ASSERT_TRUE(writeFileAtomic(dir / "target.json", "{}"));
+  fs::create_symlink(dir / "target.json", dir / "link.json");
+  EXPECT_EQ(readFile(dir / "link.json", kMaxAssetFileBytes), "{}");
+}
+
+TEST(ReadFile, HoldsToTheCallersSizeCap) {
+  test::TempDir dir;
+  const std::string content(1000, 'x');
+  ASSERT_TRUE(writeFileAtomic(dir / "f", content));
+  EXPECT_EQ(readFile(dir / "f", 1000), content);  // the cap itself is allowed
+  std::string error;
+  EXPECT_EQ(readFile(dir / "f", 999, &error), std::nullopt);
+  EXPECT_EQ(error,
+            "Could not read " + (dir / "f").string() + ": larger than the limit of 999 bytes");
+  EXPECT_EQ(readFile(dir / "f", 0, &error), std::nullopt);
 }
 
 TEST(RemoveFile, RemovesAndTreatsMissingAsDone) {
@@ -178,7 +228,7 @@ TEST(MoveAside, ReplacesTheDestination) {
   ASSERT_TRUE(writeFileAtomic(dir / "a.corrupt", "older bad file"));
   ASSERT_TRUE(moveAside(dir / "a", dir / "a.corrupt"));
   EXPECT_FALSE(fs::exists(dir / "a"));
-  EXPECT_EQ(readFile(dir / "a.corrupt"), "bad file");
+  EXPECT_EQ(readFile(dir / "a.corrupt", lr::kMaxPlayerFileBytes), "bad file");
 
   const IoResult r = moveAside(dir / "a", dir / "b");
   EXPECT_FALSE(r);

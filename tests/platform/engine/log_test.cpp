@@ -74,7 +74,8 @@ TEST(Log, FileSinkAppendsTaggedLines) {
   Log::warning("Ad failed to load");
   Log::removeSink(sink);
   Log::info("not in the file");
-  EXPECT_EQ(readFile(file), "[info] earlier run\n[warning] Ad failed to load\n");
+  EXPECT_EQ(readFile(file, lr::kMaxAssetFileBytes),
+            "[info] earlier run\n[warning] Ad failed to load\n");
 }
 
 TEST(Log, FileSinkThatCannotOpenReportsThePathAndSwallowsLines) {

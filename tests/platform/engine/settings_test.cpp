@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
 
 #include "platform/engine/log.h"
 #include "tests/platform/engine/temp_dir.h"
@@ -48,7 +51,8 @@ TEST_F(SettingsTest, FileIsPrettyJsonInInsertionOrder) {
   s.setString("Mid", "x");
   s.setInt("Zeta", 5);  // replacing keeps the position
   ASSERT_TRUE(s.save());
-  EXPECT_EQ(readFile(file()), "{\n  \"Zeta\": 5,\n  \"Alpha\": 0.1,\n  \"Mid\": \"x\"\n}\n");
+  EXPECT_EQ(readFile(file(), lr::kMaxAssetFileBytes),
+            "{\n  \"Zeta\": 5,\n  \"Alpha\": 0.1,\n  \"Mid\": \"x\"\n}\n");
   EXPECT_EQ(s.toJson(), R"({"Zeta":5,"Alpha":0.1,"Mid":"x"})");
 }
 
@@ -135,11 +139,12 @@ TEST_F(SettingsTest, BadFileIsReportedKeptAsCorruptAndDefaultsAreUsed) {
     EXPECT_TRUE(capture.contains(LogLevel::Error, file().string()));
     EXPECT_TRUE(capture.contains(LogLevel::Error, c.reason));
     EXPECT_FALSE(fs::exists(file()));
-    EXPECT_EQ(readFile(corrupt()), c.content);
+    EXPECT_EQ(readFile(corrupt(), lr::kMaxPlayerFileBytes), c.content);
 
     s.setInt("RewardAward", 1);
     ASSERT_TRUE(s.save());
-    EXPECT_EQ(readFile(corrupt()), c.content);  // saving does not touch the kept copy
+    EXPECT_EQ(readFile(corrupt(), lr::kMaxPlayerFileBytes),
+              c.content);  // saving does not touch the kept copy
   }
 }
 
@@ -150,10 +155,50 @@ TEST_F(SettingsTest, UnreadableFileIsReportedAndMovedAside) {
   s.load();
   EXPECT_TRUE(s.keys().empty());
   EXPECT_TRUE(capture.contains(LogLevel::Error, file().string()));
-  EXPECT_TRUE(capture.contains(LogLevel::Error, "Is a directory"));
+  EXPECT_TRUE(capture.contains(LogLevel::Error, "not a regular file (a folder)"));
   EXPECT_TRUE(fs::is_directory(corrupt()));
   s.setInt("k", 1);
   EXPECT_TRUE(s.save());
+}
+
+TEST_F(SettingsTest, SpecialOrOversizedFilesAreRefusedAndMovedAside) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       "not a regular file (a FIFO)"},
+      {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       "not a regular file (a character device)"},
+      {"oversized",
+       [](const fs::path& p) {
+         ASSERT_TRUE(
+             writeFileAtomic(p, "{\"a\": \"" + std::string(kMaxPlayerFileBytes, 'x') + "\"}"));
+       },
+       "larger than the limit of " + std::to_string(kMaxPlayerFileBytes) + " bytes"},
+  };
+  ::alarm(20);  // a FIFO that blocks the load would otherwise hang the test run
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(corrupt());
+    c.make(file());
+    LogCapture capture;
+    Settings s(file());
+    s.load();
+    EXPECT_TRUE(s.keys().empty());
+    EXPECT_EQ(capture.lines().size(), 1u);
+    EXPECT_TRUE(capture.contains(LogLevel::Error, file().string() + ": " + c.reason));
+    EXPECT_TRUE(capture.contains(LogLevel::Error, "kept as " + corrupt().string()));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(file())));
+    EXPECT_TRUE(fs::exists(fs::symlink_status(corrupt())));
+    s.setInt("k", 1);
+    ASSERT_TRUE(s.save());
+    EXPECT_EQ(readFile(file(), kMaxPlayerFileBytes), "{\n  \"k\": 1\n}\n");
+    fs::remove(file());
+  }
+  ::alarm(0);
 }
 
 TEST_F(SettingsTest, UnreadablePermissionsAreReported) {
