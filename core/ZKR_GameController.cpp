@@ -12,6 +12,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/saturating.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
@@ -339,7 +340,7 @@ lr::Routine ZKR_GameController::OnLevelStatus() {
 void ZKR_GameController::UpdateLevel() {
   SaveData* save = SaveData::Instance.get();
   if (save == nullptr) return;
-  save->Coins += 500;
+  save->Coins = lr::saturatingAdd(save->Coins, 500);
   ZKR_SaveLoad::SaveProgress();
 
   int* counters[] = {&save->Level,      &save->Mode2Level, &save->Mode3Level,
@@ -348,7 +349,7 @@ void ZKR_GameController::UpdateLevel() {
   int& counter = *counters[save->ModeNo];
   // Only the newest open level opens the next one; there is no upper bound.
   if (currentLevel == counter) {
-    counter = currentLevel + 1;
+    counter = lr::saturatingAdd(currentLevel, 1);
     ZKR_SaveLoad::SaveProgress();
   }
 }

@@ -15,6 +15,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/saturating.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui.h"
@@ -308,7 +309,7 @@ void ZKR_LevelSelection::purchaseMode(int modeNo) {
     setActive(NoEnoughCoins, true);
     return;
   }
-  save->Coins -= price;
+  save->Coins = lr::saturatingSub(save->Coins, price);
   *openFlag(*save, modeNo) = true;
   // Payment and flag are stored together.
   ZKR_SaveLoad::SaveProgress();
@@ -330,7 +331,7 @@ void ZKR_LevelSelection::showVideo() {
 void ZKR_LevelSelection::addReward() {
   SaveData* save = SaveData::Instance.get();
   if (!save) return;
-  save->Coins += kVideoBonus;
+  save->Coins = lr::saturatingAdd(save->Coins, kVideoBonus);
   showBalance();
   ZKR_SaveLoad::SaveProgress();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,15 @@ TEST_F(LevelTimer, LossWaitsInGameTimeWhileFrozen) {
   world_.setTimeScale(1);
   advance(3);
   EXPECT_TRUE(shown(controller->Game_Elements.LevelFailed));
+}
+
+TEST_F(LevelOutcome, AWinAtTheCoinLimitKeepsTheLimitAndTheSaveVerifies) {
+  save().Coins = std::numeric_limits<int>::max() - 499;
+  startSingleLevel(1, 20);
+  advance(1);
+  GameManager::Instance().TaskComplete();
+  EXPECT_EQ(save().Coins, std::numeric_limits<int>::max());
+  EXPECT_EQ(savedRecord().Coins, std::numeric_limits<int>::max());
 }
 
 TEST_F(LevelOutcome, WinAtThreeSecondsStopsTheClockAndPaysBeforeTheDialog) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -557,6 +558,20 @@ TEST_F(LevelSelectionTest, ShowVideoAsksTheAdsManagerForARewardedVideoOnly) {
   s.showVideo();
   EXPECT_EQ(ads.calls, (std::vector<std::string>{"showRewardedVideoAd"}));
   EXPECT_EQ(save().Coins, 0);  // paid only when the ads manager reports the reward
+}
+
+TEST_F(LevelSelectionTest, RewardsAtTheCoinLimitStayThereAndTheSaveStillVerifies) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  ZKR_LevelSelection& s = buildScreen();
+  tick();
+  for (const int before : {kMax - ZKR_LevelSelection::kVideoBonus + 1, kMax}) {
+    SCOPED_TRACE(before);
+    save().Coins = before;
+    s.addReward();
+    EXPECT_EQ(save().Coins, kMax);
+    EXPECT_EQ(s.Amount->text(), std::to_string(kMax));
+    EXPECT_EQ(savedRecord().Coins, kMax);
+  }
 }
 
 TEST_F(LevelSelectionTest, ShowVideoWithoutAdsManagerDoesNothing) {
