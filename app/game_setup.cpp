@@ -77,7 +77,7 @@ void registerAllComponents(ComponentRegistry& registry) {
 }
 
 Game::AttachedSink::AttachedSink(std::shared_ptr<LogSink> s) : sink(std::move(s)) {
-  if (sink) Log::addSink(sink);
+  Log::addSinkWithBacklog(sink);
 }
 
 Game::AttachedSink::~AttachedSink() {
@@ -92,6 +92,7 @@ Game::Game(const GameOptions& options)
       assetsRoot_(options.assetsRoot.empty() ? Resources::assetsRoot() : options.assetsRoot),
       seed_(options.seed),
       firstScene_(options.firstScene) {
+  if (!fileSink_.sink) logFile_.clear();
   registerAllComponents(registry_);
   addSystems(options.audioOutput);
   addRemoteConfig(options);

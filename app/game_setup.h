@@ -72,6 +72,7 @@ class Game {
   Vec2 screenSize() const { return screenSize_; }
   void setScreenSize(Vec2 size) { screenSize_ = size; }
   const std::filesystem::path& assetsRoot() const { return assetsRoot_; }
+  // Empty when the log file could not be opened (the reason is logged).
   const std::filesystem::path& logFile() const { return logFile_; }
   std::optional<uint64_t> seed() const { return seed_; }
   // The event file's sink (--analytics-log or the setting), or nullptr. The world's context
@@ -110,6 +111,9 @@ class Game {
 
   // Teardown runs in reverse declaration order: the systems and the scene manager (which
   // register themselves with the world) leave before the world, the log file closes last.
+  // The backlog comes first: what the application reports while it makes its folders and
+  // reads the settings reaches the log file that opens right after.
+  LogBacklog backlog_;
   Application app_;
   std::filesystem::path logFile_;
   AttachedSink fileSink_;

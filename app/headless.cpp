@@ -51,7 +51,11 @@ int runHeadless(Game& game, double seconds, double dt, std::ostream& out) {
   if (game.scenesVisited().empty()) out << " none";
   for (size_t i = 0; i < game.scenesVisited().size(); ++i)
     out << (i == 0 ? " " : " -> ") << game.scenesVisited()[i];
-  out << "\nlog file: " << game.logFile().string() << "\n";
+  if (game.logFile().empty()) {
+    out << "\nlog file: none (it could not be opened)\n";
+  } else {
+    out << "\nlog file: " << game.logFile().string() << "\n";
+  }
   return 0;
 }
 

@@ -68,6 +68,9 @@ std::optional<int> runInWindow(const CliOptions& options, GameOptions gameOption
 }  // namespace
 
 int launch(int argc, const char* const* argv) {
+  // Kept from the first line on until the game opens its log file: the window and the sound
+  // device report before the game (and its folders) exist.
+  LogBacklog startupLines;
   CliParse parsed = parseCommandLine(argc, argv);
   if (!parsed.options) {
     std::cerr << "longroad: " << parsed.error << "\n";

@@ -34,9 +34,31 @@ std::string canonicalDigest() {
   return ZKR_SaveLoad::HashGenerator(ZKR_SaveLoad::ToJson(ZKR_SaveLoad::SaveObjectCreator()));
 }
 
+// The live record with a fresh digest onto disk; false (logged) when it did not get there.
+bool writeLiveRecord() {
+  if (!SaveData::Instance) {
+    lr::Log::error("ZKR_SaveLoad.SaveProgress: there is no live progress record; nothing saved");
+    return false;
+  }
+  const std::string path = ZKR_SaveLoad::GetSavePath();
+  if (path.empty()) return false;
+  SaveData::Instance->hashOfSaveData = canonicalDigest();
+  if (lr::IoResult written = lr::writeFileAtomic(path, ZKR_SaveLoad::ToJson(*SaveData::Instance));
+      !written) {
+    lr::Log::error("Progress not saved: " + written.error +
+                   "; it stays in memory and the next save tries again");
+    return false;
+  }
+  return true;
+}
+
+// Success is reported only once the new game is on disk.
 void startNewGame(const std::string& path) {
-  lr::Log::info("New Game Creation Successful --> " + path);
-  ZKR_SaveLoad::SaveProgress();
+  if (writeLiveRecord()) {
+    lr::Log::info("New Game Creation Successful --> " + path);
+  } else {
+    lr::Log::warning("New game started in memory only; it is not saved --> " + path);
+  }
 }
 
 // Keeps an unusable file for inspection instead of overwriting it, then starts a new game.
@@ -79,19 +101,7 @@ std::string ZKR_SaveLoad::GetSavePath() {
   return (app->persistentDataPath() / kFileName).string();
 }
 
-void ZKR_SaveLoad::SaveProgress() {
-  if (!SaveData::Instance) {
-    lr::Log::error("ZKR_SaveLoad.SaveProgress: there is no live progress record; nothing saved");
-    return;
-  }
-  const std::string path = GetSavePath();
-  if (path.empty()) return;
-  SaveData::Instance->hashOfSaveData = canonicalDigest();
-  if (lr::IoResult written = lr::writeFileAtomic(path, ToJson(*SaveData::Instance)); !written) {
-    lr::Log::error("Progress not saved: " + written.error +
-                   "; it stays in memory and the next save tries again");
-  }
-}
+void ZKR_SaveLoad::SaveProgress() { writeLiveRecord(); }
 
 void ZKR_SaveLoad::LoadProgress() {
   if (!SaveData::Instance) {

@@ -60,7 +60,7 @@ Application::Application(AppConfig config)
   } else {
     Log::error("A second Application was created; the first stays current");
   }
-  if (IoResult made = config_.paths.ensureCreated(); !made) Log::error(made.error);
+  for (const std::string& error : config_.paths.ensureCreated()) Log::error(error);
   settings_.load();
 }
 

@@ -10,11 +10,22 @@ namespace lr {
 namespace {
 
 // Shared by every thread that logs; one lock keeps lines whole and in one order for all sinks.
+// Bounds the memory a start-up that never opens its log file can take.
+constexpr size_t kMaxBacklogLines = 10000;
+
+struct KeptLine {
+  LogLine line;
+  bool shownOnStderr;
+};
+
 struct LogState {
   std::mutex mutex;
   std::vector<std::shared_ptr<LogSink>> sinks;
   bool stderrEnabled = true;
   LogLevel minimumStderrLevel = LogLevel::Info;
+  int backlogHolders = 0;
+  std::vector<KeptLine> backlog;
+  size_t backlogDropped = 0;
 };
 
 LogState& state() {
@@ -31,14 +42,11 @@ void writeTagged(std::FILE* out, const LogLine& line) {
 class FileSink final : public LogSink {
  public:
   explicit FileSink(std::FILE* file) : file_(file) {}
-  ~FileSink() override {
-    if (file_ != nullptr) std::fclose(file_);
-  }
+  ~FileSink() override { std::fclose(file_); }
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
 
   void write(const LogLine& line) override {
-    if (file_ == nullptr) return;
     writeTagged(file_, line);
     // Flushed per line so the log survives a crash right after it.
     std::fflush(file_);
@@ -70,8 +78,51 @@ void Log::write(LogLevel level, std::string_view text) {
   const LogLine line{level, std::string(text)};
   LogState& s = state();
   std::lock_guard lock(s.mutex);
-  if (s.stderrEnabled && level >= s.minimumStderrLevel) writeTagged(stderr, line);
+  const bool shown = s.stderrEnabled && level >= s.minimumStderrLevel;
+  if (shown) writeTagged(stderr, line);
   for (const auto& sink : s.sinks) sink->write(line);
+  if (s.backlogHolders > 0) {
+    if (s.backlog.size() < kMaxBacklogLines) {
+      s.backlog.push_back(KeptLine{line, shown});
+    } else {
+      ++s.backlogDropped;
+    }
+  }
+}
+
+void Log::addSinkWithBacklog(std::shared_ptr<LogSink> sink) {
+  LogState& s = state();
+  std::lock_guard lock(s.mutex);
+  std::vector<KeptLine> kept = std::move(s.backlog);
+  s.backlog.clear();
+  if (s.backlogDropped > 0) {
+    kept.push_back(KeptLine{LogLine{LogLevel::Warning, std::to_string(s.backlogDropped) +
+                                                           " start-up lines were not kept"},
+                            false});
+    s.backlogDropped = 0;
+  }
+  if (!sink) {
+    for (const KeptLine& k : kept)
+      if (!k.shownOnStderr) writeTagged(stderr, k.line);
+    return;
+  }
+  for (const KeptLine& k : kept) sink->write(k.line);
+  s.sinks.push_back(std::move(sink));
+}
+
+LogBacklog::LogBacklog() {
+  LogState& s = state();
+  std::lock_guard lock(s.mutex);
+  ++s.backlogHolders;
+}
+
+LogBacklog::~LogBacklog() {
+  LogState& s = state();
+  std::lock_guard lock(s.mutex);
+  if (--s.backlogHolders == 0) {
+    s.backlog.clear();
+    s.backlogDropped = 0;
+  }
 }
 
 void Log::addSink(std::shared_ptr<LogSink> sink) {
@@ -104,6 +155,7 @@ std::shared_ptr<LogSink> makeFileSink(const std::string& path) {
   if (file == nullptr) {
     const int err = errno;
     Log::error("Could not open log file " + path + ": " + std::strerror(err));
+    return nullptr;
   }
   return std::make_shared<FileSink>(file);
 }

@@ -34,14 +34,30 @@ class Log {
   static void write(LogLevel level, std::string_view text);
 
   static void addSink(std::shared_ptr<LogSink> sink);
+  // Adds the sink after writing into it every line kept since the first LogBacklog was made
+  // (see there), which empties the backlog. A null sink (the log file could not be opened)
+  // instead sends the kept lines that stderr did not show to stderr, so they are not lost.
+  static void addSinkWithBacklog(std::shared_ptr<LogSink> sink);
   static void removeSink(const std::shared_ptr<LogSink>& sink);
   // The stderr sink is on by default; tests and the automation driver may turn it off.
   static void setStderrEnabled(bool enabled);
   static void setMinimumStderrLevel(LogLevel level);
 };
 
-// Appends lines to a file (the state folder's log); opened in append mode.
+// Appends lines to a file (the state folder's log); opened in append mode. Null, with an
+// error line, when the file cannot be opened.
 std::shared_ptr<LogSink> makeFileSink(const std::string& path);
+
+// While one lives, every line is also kept in memory until Log::addSinkWithBacklog hands them
+// to the log file: what start-up reports before that file exists (folders, settings, the
+// window and the sound device) still reaches it. Start-up holds one from its first line on.
+class LogBacklog {
+ public:
+  LogBacklog();
+  ~LogBacklog();
+  LogBacklog(const LogBacklog&) = delete;
+  LogBacklog& operator=(const LogBacklog&) = delete;
+};
 
 // Keeps every line written while it is attached; tests assert on it.
 class LogCapture {

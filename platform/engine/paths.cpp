@@ -89,12 +89,13 @@ Paths Paths::underRoot(const fs::path& dir) {
   return p;
 }
 
-IoResult Paths::ensureCreated() const {
+std::vector<std::string> Paths::ensureCreated() const {
+  if (empty()) return {"No folder set for the game's files"};
+  std::vector<std::string> errors;
   for (const fs::path* folder : {&data_, &config_, &state_, &cache_}) {
-    if (folder->empty()) return IoResult{false, "No folder set for the game's files"};
-    if (IoResult r = createPrivateFolder(*folder); !r) return r;
+    if (IoResult r = createPrivateFolder(*folder); !r) errors.push_back(r.error);
   }
-  return {};
+  return errors;
 }
 
 }  // namespace lr

@@ -3,6 +3,8 @@
 // on the command line (--data-dir) for tests and portable installs.
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/engine/file_io.h"
 
@@ -27,8 +29,10 @@ class Paths {
   bool empty() const { return data_.empty(); }
 
   // Creates the four folders (and missing parents) with mode 0700; existing folders are left
-  // as they are.
-  IoResult ensureCreated() const;
+  // as they are. Each is tried on its own, so one that cannot be made (say, the data folder
+  // is a file) does not keep the others, and the log, from existing. One error line per
+  // folder that failed; empty when all four exist.
+  std::vector<std::string> ensureCreated() const;
 
  private:
   std::filesystem::path data_, config_, state_, cache_;

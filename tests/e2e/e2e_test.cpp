@@ -119,6 +119,61 @@ TEST(CommandLine, WithoutADisplayAPlainRunSaysSoAndRunsHeadless) {
   EXPECT_NE(r.out.find("headless run of 30 frames"), std::string::npos) << r.out;
 }
 
+// The repository's own scenes: the splash screen creates the save file.
+const std::map<std::string, std::string> kGameAssets = {};
+
+std::string logOf(const TempDir& dir) {
+  return readFile(dir / "state" / "longroad.log", kMaxAssetFileBytes).value_or("<no log file>");
+}
+
+TEST(CommandLine, AFolderThatCannotBeMadeKeepsNeitherTheOthersNorTheLogFromExisting) {
+  TempDir dir;
+  ASSERT_TRUE(writeFileAtomic(dir / "data", "a file where the data folder goes"));
+  Finished r =
+      runGame({"--headless", "--seconds", "3", "--data-dir", dir.path().string()}, kGameAssets);
+  EXPECT_EQ(r.code, 0) << r.err;
+  for (const char* folder : {"config", "state", "cache"})
+    EXPECT_TRUE(std::filesystem::is_directory(dir / folder)) << folder;
+  const std::string log = logOf(dir);
+  EXPECT_NE(log.find("[error] Could not create folder " + (dir / "data").string()),
+            std::string::npos)
+      << log;
+  // The save could not be written: no success is claimed.
+  EXPECT_NE(log.find("Progress not saved"), std::string::npos) << log;
+  EXPECT_EQ(log.find("New Game Creation Successful"), std::string::npos) << log;
+  EXPECT_NE(r.out.find("log file: " + (dir / "state" / "longroad.log").string() + "\n"),
+            std::string::npos)
+      << r.out;
+}
+
+TEST(CommandLine, WithoutAnyFolderTheErrorsGoToStderrAndNoLogFileIsNamed) {
+  TempDir dir;
+  const auto root = dir / "root";
+  ASSERT_TRUE(writeFileAtomic(root, "a file where the data folder goes"));
+  Finished r = runGame({"--headless", "--seconds", "1", "--data-dir", root.string()}, kGameAssets);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("Could not create folder " + (root / "state").string()), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find("log file: none"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("longroad.log"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err.find("New Game Creation Successful"), std::string::npos) << r.err;
+}
+
+TEST(Drive, ACorruptSettingsFileIsResetAndTheResetIsInTheLogFile) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "config");
+  ASSERT_TRUE(writeFileAtomic(dir / "config" / "settings.json", "{not json"));
+  {
+    Session s(dir, kTestAssets);
+    s.ok(R"({"cmd":"step","frames":1})");
+  }
+  const std::string log = logOf(dir);
+  EXPECT_NE(log.find("[error] Settings file " + (dir / "config" / "settings.json").string()),
+            std::string::npos)
+      << log;
+  EXPECT_TRUE(std::filesystem::exists(dir / "config" / "settings.json.corrupt"));
+}
+
 TEST(CommandLine, CheckScenesReportsEveryProblemAndFails) {
   TempDir dir;
   const auto scenes = dir / "assets" / "scenes";

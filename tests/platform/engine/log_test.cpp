@@ -83,11 +83,56 @@ TEST(Log, FileSinkThatCannotOpenReportsThePathAndSwallowsLines) {
   const auto file = dir / "missing-folder" / "game.log";
   LogCapture capture;
   auto sink = makeFileSink(file.string());
+  EXPECT_EQ(sink, nullptr);
   EXPECT_TRUE(capture.contains(LogLevel::Error, file.string()));
   Log::addSink(sink);
   Log::info("goes nowhere");
   Log::removeSink(sink);
   EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(LogBacklog, LinesFromBeforeTheFileReachItFirstAndInOrder) {
+  test::TempDir dir;
+  const auto file = dir / "game.log";
+  Log::setStderrEnabled(false);
+  Log::info("before any backlog: not kept");
+  std::shared_ptr<LogSink> sink;
+  {
+    LogBacklog backlog;
+    Log::error("Could not create folder x");
+    Log::warning("Settings file reset");
+    sink = makeFileSink(file.string());
+    Log::addSinkWithBacklog(sink);
+    Log::info("after the file opened");
+  }
+  Log::removeSink(sink);
+  Log::setStderrEnabled(true);
+  EXPECT_EQ(readFile(file, kMaxAssetFileBytes),
+            "[error] Could not create folder x\n[warning] Settings file reset\n"
+            "[info] after the file opened\n");
+
+  // Handed over once: a second file gets only what comes after it.
+  const auto second = dir / "second.log";
+  LogBacklog backlog;
+  Log::setStderrEnabled(false);
+  Log::info("kept for the second file");
+  auto secondSink = makeFileSink(second.string());
+  Log::addSinkWithBacklog(secondSink);
+  Log::removeSink(secondSink);
+  Log::setStderrEnabled(true);
+  EXPECT_EQ(readFile(second, kMaxAssetFileBytes), "[info] kept for the second file\n");
+}
+
+TEST(LogBacklog, WithoutALogFileTheLinesStderrMissedGoThere) {
+  LogBacklog backlog;
+  testing::internal::CaptureStderr();
+  Log::info("shown at once");
+  Log::setStderrEnabled(false);
+  Log::error("Could not create folder /x/state");
+  Log::setStderrEnabled(true);
+  Log::addSinkWithBacklog(nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "[info] shown at once\n[error] Could not create folder /x/state\n");
 }
 
 TEST(Log, LinesFromManyThreadsArriveWhole) {

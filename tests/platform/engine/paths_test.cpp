@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/platform/engine/temp_dir.h"
 
 namespace lr {
@@ -65,14 +68,14 @@ TEST(Paths, EnsureCreatedMakesPrivateFoldersWhateverTheUmask) {
   test::TempDir dir;
   const mode_t oldMask = ::umask(0277);  // would give 0500 without the fix-up
   const Paths p = Paths::underRoot(dir / "root");
-  const IoResult r = p.ensureCreated();
+  const std::vector<std::string> errors = p.ensureCreated();
   ::umask(oldMask);
-  ASSERT_TRUE(r) << r.error;
+  ASSERT_TRUE(errors.empty()) << errors.front();
   for (const fs::path& f : {dir / "root", p.data(), p.config(), p.state(), p.cache()}) {
     EXPECT_TRUE(fs::is_directory(f)) << f;
     EXPECT_EQ(modeOf(f), 0700u) << f;
   }
-  EXPECT_TRUE(p.ensureCreated());  // again: nothing to do
+  EXPECT_TRUE(p.ensureCreated().empty());  // again: nothing to do
 }
 
 TEST(Paths, EnsureCreatedLeavesExistingFoldersAlone) {
@@ -80,7 +83,7 @@ TEST(Paths, EnsureCreatedLeavesExistingFoldersAlone) {
   const Paths p = Paths::underRoot(dir.path());
   fs::create_directory(p.data());
   ::chmod(p.data().c_str(), 0755);
-  ASSERT_TRUE(p.ensureCreated());
+  ASSERT_TRUE(p.ensureCreated().empty());
   EXPECT_EQ(modeOf(p.data()), 0755u);
   EXPECT_EQ(modeOf(p.config()), 0700u);
 }
@@ -88,10 +91,24 @@ TEST(Paths, EnsureCreatedLeavesExistingFoldersAlone) {
 TEST(Paths, EnsureCreatedReportsAFileInTheWay) {
   test::TempDir dir;
   ASSERT_TRUE(writeFileAtomic(dir / "root", "not a folder"));
-  const IoResult r = Paths::underRoot(dir / "root").ensureCreated();
-  EXPECT_FALSE(r);
-  EXPECT_NE(r.error.find((dir / "root").string()), std::string::npos) << r.error;
-  EXPECT_FALSE(Paths().ensureCreated());
+  const std::vector<std::string> errors = Paths::underRoot(dir / "root").ensureCreated();
+  ASSERT_EQ(errors.size(), 4u);  // every folder lies under the file
+  for (const std::string& e : errors)
+    EXPECT_NE(e.find((dir / "root").string()), std::string::npos) << e;
+  EXPECT_EQ(Paths().ensureCreated(),
+            std::vector<std::string>{"No folder set for the game's files"});
+}
+
+TEST(Paths, EachFolderIsCreatedWhateverHappensToTheOthers) {
+  test::TempDir dir;
+  const Paths p = Paths::underRoot(dir.path());
+  ASSERT_TRUE(writeFileAtomic(p.data(), "a file where the data folder goes"));
+  const std::vector<std::string> errors = p.ensureCreated();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "Could not create folder " + p.data().string() + ": " + p.data().string() +
+                           " is not a folder");
+  for (const fs::path& f : {p.config(), p.state(), p.cache()})
+    EXPECT_TRUE(fs::is_directory(f)) << f;
 }
 
 }  // namespace
