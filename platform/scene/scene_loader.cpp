@@ -209,7 +209,7 @@ class SceneBuilder {
       pending_.emplace_back();
       pending_.back().reserve(kPendingBlock);
     }
-    pending_.back().emplace_back(std::forward<Args>(args)...);
+    pending_.back().push_back(Pending{std::forward<Args>(args)...});
   }
 
   class FieldSink : public fields::LoadSink {

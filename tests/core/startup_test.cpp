@@ -93,7 +93,7 @@ TEST_F(SplashTest, SceneFileLoadsWithoutReportsAsAuthored) {
   ASSERT_TRUE(ScreenFader::Instance.alive());
   lr::GameObject& fader = ScreenFader::Instance->gameObject();
   ASSERT_NE(fader.getComponent<lr::RectTransform>(), nullptr);
-  EXPECT_EQ(fader.getComponent<lr::RectTransform>()->AnchorMax, lr::Vec2(1, 1));
+  EXPECT_EQ(fader.getComponent<lr::RectTransform>()->AnchorMax, (lr::Vec2{1, 1}));
   ASSERT_TRUE(ScreenFader::Instance->_image.alive());
   EXPECT_FALSE(ScreenFader::Instance->_image->enabled());
   ASSERT_NE(world_.find("Canvas/Title"), nullptr);
