@@ -161,6 +161,12 @@ bool Game::loadFirstScene() {
                assetsRoot_.string() + "\")");
     return false;
   }
+  if (firstScene_ && source_->sceneIndex(*firstScene_) < 0) {
+    std::string names;
+    for (const std::string& name : source_->names()) names += (names.empty() ? "" : ", ") + name;
+    Log::error("Scene \"" + *firstScene_ + "\" is not in the build list; its scenes are: " + names);
+    return false;
+  }
   return firstScene_ ? sceneManager_->loadScene(*firstScene_) : sceneManager_->loadScene(0);
 }
 

@@ -111,10 +111,10 @@ void ZKR_SaveLoad::LoadProgress() {
   const std::string path = GetSavePath();
   if (path.empty()) return;
 
-  std::error_code ec;
-  const bool exists = std::filesystem::exists(path, ec);
-  if (ec) return setAsideAndStartNewGame(path, "cannot be checked (" + ec.message() + ")");
-  if (!exists) return startNewGame(path);
+  std::string checkError;
+  const std::optional<bool> exists = lr::pathExists(path, &checkError);
+  if (!exists) return setAsideAndStartNewGame(path, "cannot be checked (" + checkError + ")");
+  if (!*exists) return startNewGame(path);
 
   std::string readError;
   const std::optional<std::string> text = lr::readFile(path, lr::kMaxPlayerFileBytes, &readError);

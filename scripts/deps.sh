@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build needs: the single list of them is below.
 # Quick when everything is present. As root it installs what is missing; otherwise it prints
-# the command to run and exits 1.
+# the command to run and exits 1. `--fuzz` adds the packages of the fuzz preset.
 set -euo pipefail
 
 packages=(
@@ -13,8 +13,8 @@ packages=(
   libimgui-dev fonts-dejavu-core libstb-dev
   # 3D models (glTF 2.0)
   libtinygltf-dev
-  # physics, audio
-  libbullet-dev libopenal-dev
+  # physics, audio (ALSA's headers to quiet its messages without a sound device)
+  libbullet-dev libopenal-dev libasound2-dev
   # HTTP client, SHA-256, JSON (general; fast reading of scene files), XML, loopback HTTP
   # server for tests
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libsimdjson-dev libpugixml-dev
@@ -24,6 +24,10 @@ packages=(
   # headless X server (optional for the offscreen driver, used to check windowed runs)
   xvfb xauth
 )
+# `deps.sh --fuzz`: also what the `fuzz` preset needs (Debian 12's clang and its libFuzzer).
+if [[ ${1:-} == --fuzz ]]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for pkg in "${packages[@]}"; do
@@ -38,8 +42,8 @@ fi
 
 echo "deps.sh: missing packages: ${missing[*]}"
 if [[ $(id -u) -ne 0 ]]; then
-  echo "deps.sh: not root; install them with:" >&2
-  echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+  echo "deps.sh: not root; install them as root (or with sudo):" >&2
+  echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
   exit 1
 fi
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the `default` preset and starts the game, passing all arguments through.
+# Builds the game (the `longroad` target of the `default` preset, nothing else) and starts
+# it, passing all arguments through.
 # Without a display (no DISPLAY / WAYLAND_DISPLAY) and without arguments it runs
 # `--headless --seconds 5`.
 set -euo pipefail
@@ -11,7 +12,8 @@ source scripts/preset-build.sh
 
 bash scripts/deps.sh
 lr_configure default
-lr_build default
+# Only the game: tests, benchmarks and fuzzers are test.sh's business.
+lr_build default longroad
 
 game=build/default/app/longroad
 if [[ ! -x $game ]]; then

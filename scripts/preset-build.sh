@@ -12,6 +12,11 @@ lr_configure() {
   cmake --preset "$preset"
 }
 
+# lr_build <preset> [target...]: every target, or only the named ones (and what they need).
 lr_build() {
-  cmake --build --preset "$1" -j "$(nproc 2>/dev/null || echo 2)"
+  local preset=$1
+  shift
+  local targets=()
+  (($# > 0)) && targets=(--target "$@")
+  cmake --build --preset "$preset" -j "$(nproc 2>/dev/null || echo 2)" "${targets[@]}"
 }

@@ -14,12 +14,16 @@
 
 #include "app/driver/driver.h"
 #include "app/game_setup.h"
+#include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 
 namespace {
 
+// One game serves every input. Its folders live in memory, so the saves and settings writes
+// that requests cause cost no disk syncs.
 struct Harness {
   std::filesystem::path dataDir;
+  std::unique_ptr<lr::MemoryFiles> files;
   std::unique_ptr<lr::app::Game> game;
   std::unique_ptr<lr::driver::Driver> driver;
 
@@ -29,6 +33,7 @@ struct Harness {
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     dataDir = pattern;
     lr::Log::setStderrEnabled(false);
+    files = std::make_unique<lr::MemoryFiles>(dataDir);
     lr::app::GameOptions options;
     options.dataDir = dataDir;
     options.seed = 1;
@@ -42,6 +47,7 @@ struct Harness {
   ~Harness() {
     driver.reset();
     game.reset();
+    files.reset();
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
   }

@@ -20,6 +20,8 @@
 
 namespace {
 
+// The save file lives in memory: every input writes and rewrites it, and syncing each of
+// those to disk would make the disk, not the loader, what is measured.
 lr::Application& app() {
   static lr::Application* instance = [] {
     lr::Log::setStderrEnabled(false);
@@ -27,7 +29,9 @@ lr::Application& app() {
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     lr::AppConfig config;
     config.paths = lr::Paths::underRoot(pattern);
-    return new lr::Application(config);
+    auto* app = new lr::Application(config);
+    new lr::MemoryFiles(app->persistentDataPath());
+    return app;
   }();
   return *instance;
 }

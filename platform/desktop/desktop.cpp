@@ -14,6 +14,7 @@
 #include "platform/desktop/frame_pacer.h"
 #include "platform/desktop/gl.h"
 #include "platform/desktop/interface_font.h"
+#include "platform/desktop/library_noise.h"
 #include "platform/desktop/minimap_painter.h"
 #include "platform/desktop/openal_backend.h"
 #include "platform/desktop/scene_renderer.h"
@@ -120,6 +121,7 @@ std::unique_ptr<Desktop> Desktop::open(const DesktopOptions& options, std::strin
   auto impl = std::make_unique<Impl>();
   impl->options = options;
   const bool offscreenRun = options.screenshot || options.benchFrames;
+  quietLibraryNoise();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     *why = noDisplayMessage() + ": " + SDL_GetError();
     return nullptr;

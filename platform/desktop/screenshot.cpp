@@ -49,7 +49,8 @@ std::string encodePng(const Pixels& pixels) {
 IoResult writePng(const std::filesystem::path& path, const Pixels& pixels) {
   const std::string png = encodePng(pixels);
   if (png.empty()) return {false, "cannot encode " + path.string() + " as PNG"};
-  return writeFileAtomic(path, png);
+  // A picture is the user's to keep or share: it gets the permissions they chose by umask.
+  return writeFileAtomic(path, png, NewFileMode::FollowUmask);
 }
 
 }  // namespace lr::desktop

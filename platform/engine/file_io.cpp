@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <system_error>
 #include <vector>
 
@@ -13,7 +16,29 @@ namespace lr {
 
 namespace fs = std::filesystem;
 
+struct MemoryFiles::Store {
+  fs::path root;
+  std::map<fs::path, std::string> files;
+
+  // The key for `path` when it lies under the root, else nullptr.
+  std::optional<fs::path> keyFor(const fs::path& path) const {
+    std::error_code ec;
+    fs::path full = fs::absolute(path, ec);
+    if (ec) return std::nullopt;
+    full = full.lexically_normal();
+    auto [rootEnd, pathIt] = std::mismatch(root.begin(), root.end(), full.begin(), full.end());
+    if (rootEnd != root.end() || pathIt == full.end()) return std::nullopt;
+    return full;
+  }
+};
+
 namespace {
+
+MemoryFiles::Store* g_memory = nullptr;
+
+std::optional<fs::path> inMemory(const fs::path& path) {
+  return g_memory != nullptr ? g_memory->keyFor(path) : std::nullopt;
+}
 
 // Temporary files are hidden and carry the target's name, so a leftover from a crash is
 // recognisable and is swept by the next successful write of the same file.
@@ -80,15 +105,40 @@ void sweepStaleTemps(const fs::path& target) {
   for (const auto& p : stale) ::unlink(p.c_str());
 }
 
-}  // namespace
-
-IoResult writeFileAtomic(const fs::path& path, std::string_view bytes) {
-  return writeFileAtomic(path, bytes, WriteFault::None);
+// The process's umask without changing it (umask() can only be read by setting it, which would
+// race with files other threads create).
+mode_t currentUmask() {
+  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status) != nullptr)
+      found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    std::fclose(status);
+    if (found) return static_cast<mode_t>(mask);
+  }
+  return 022;
 }
 
-IoResult writeFileAtomic(const fs::path& path, std::string_view bytes, WriteFault fault) {
+IoResult writeAtomic(const fs::path& path, std::string_view bytes, WriteFault fault,
+                     NewFileMode mode) {
   if (path.empty() || !path.has_filename())
     return IoResult{false, "Not a file path: " + path.string()};
+  if (const auto key = inMemory(path)) {
+    switch (fault) {
+      case WriteFault::None:
+        g_memory->files[*key] = std::string(bytes);
+        return {};
+      case WriteFault::CrashAfterPartialWrite:
+        return IoResult{false, "Stopped after a partial write of " + path.string()};
+      case WriteFault::CrashBeforeRename:
+        return IoResult{false, "Stopped before renaming over " + path.string()};
+      case WriteFault::FailWrite:
+        return failure("Could not write", path, ENOSPC);
+      case WriteFault::FailRename:
+        return failure("Could not replace", path, EIO);
+    }
+  }
   const fs::path folder = folderOf(path);
   std::string temp = (folder / tempPrefix(path)).string() + std::string(kTempSuffixLength, 'X');
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
@@ -98,6 +148,12 @@ IoResult writeFileAtomic(const fs::path& path, std::string_view bytes, WriteFaul
     ::unlink(temp.c_str());
     return result;
   };
+  // mkostemp makes the file 0600.
+  if (mode == NewFileMode::FollowUmask && ::fchmod(fd, 0666 & ~currentUmask()) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return abandon(failure("Could not set the permissions of", path, err));
+  }
 
   int err = 0;
   if (fault == WriteFault::CrashAfterPartialWrite) {
@@ -126,11 +182,32 @@ IoResult writeFileAtomic(const fs::path& path, std::string_view bytes, WriteFaul
   return syncFolder(folder);
 }
 
+}  // namespace
+
+IoResult writeFileAtomic(const fs::path& path, std::string_view bytes) {
+  return writeAtomic(path, bytes, WriteFault::None, NewFileMode::Private);
+}
+
+IoResult writeFileAtomic(const fs::path& path, std::string_view bytes, NewFileMode mode) {
+  return writeAtomic(path, bytes, WriteFault::None, mode);
+}
+
+IoResult writeFileAtomic(const fs::path& path, std::string_view bytes, WriteFault fault) {
+  return writeAtomic(path, bytes, fault, NewFileMode::Private);
+}
+
 std::optional<std::string> readFile(const fs::path& path, uint64_t maxBytes, std::string* error) {
   auto fail = [&](const std::string& reason) -> std::optional<std::string> {
     if (error != nullptr) *error = "Could not read " + path.string() + ": " + reason;
     return std::nullopt;
   };
+  const std::string tooLarge = "larger than the limit of " + std::to_string(maxBytes) + " bytes";
+  if (const auto key = inMemory(path)) {
+    const auto it = g_memory->files.find(*key);
+    if (it == g_memory->files.end()) return fail(std::strerror(ENOENT));
+    if (it->second.size() > maxBytes) return fail(tooLarge);
+    return it->second;
+  }
   // O_NONBLOCK: opening a FIFO with no writer would otherwise wait forever. Nothing is read
   // before fstat has shown a regular file.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -145,7 +222,6 @@ std::optional<std::string> readFile(const fs::path& path, uint64_t maxBytes, std
     ::close(fd);
     return fail(std::string("not a regular file (") + fileKindName(st.st_mode) + ")");
   }
-  const std::string tooLarge = "larger than the limit of " + std::to_string(maxBytes) + " bytes";
   if (static_cast<uint64_t>(st.st_size) > maxBytes) {
     ::close(fd);
     return fail(tooLarge);
@@ -173,7 +249,20 @@ std::optional<std::string> readFile(const fs::path& path, uint64_t maxBytes, std
   return out;
 }
 
+std::optional<bool> pathExists(const fs::path& path, std::string* error) {
+  if (const auto key = inMemory(path)) return g_memory->files.contains(*key);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) return true;
+  if (errno == ENOENT || errno == ENOTDIR) return false;
+  if (error != nullptr) *error = "Could not check " + path.string() + ": " + std::strerror(errno);
+  return std::nullopt;
+}
+
 IoResult removeFile(const fs::path& path) {
+  if (const auto key = inMemory(path)) {
+    g_memory->files.erase(*key);
+    return {};
+  }
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
     return failure("Could not remove", path, errno);
   }
@@ -181,6 +270,19 @@ IoResult removeFile(const fs::path& path) {
 }
 
 IoResult moveAside(const fs::path& from, const fs::path& to) {
+  const auto fromKey = inMemory(from);
+  const auto toKey = inMemory(to);
+  if (fromKey || toKey) {
+    const auto it = fromKey ? g_memory->files.find(*fromKey) : g_memory->files.end();
+    if (!fromKey || !toKey || it == g_memory->files.end()) {
+      return IoResult{false, "Could not move " + from.string() + " to " + to.string() + ": " +
+                                 std::strerror(fromKey && toKey ? ENOENT : EXDEV)};
+    }
+    std::string bytes = std::move(it->second);
+    g_memory->files.erase(it);
+    g_memory->files[*toKey] = std::move(bytes);
+    return {};
+  }
   if (::rename(from.c_str(), to.c_str()) != 0) {
     const int err = errno;
     return IoResult{false, "Could not move " + from.string() + " to " + to.string() + ": " +
@@ -188,5 +290,26 @@ IoResult moveAside(const fs::path& from, const fs::path& to) {
   }
   return {};
 }
+
+MemoryFiles::MemoryFiles(fs::path root) : store_(std::make_unique<Store>()) {
+  std::error_code ec;
+  fs::path full = fs::absolute(root, ec);
+  store_->root = (ec ? root : full).lexically_normal();
+  // "a/b/" normalises to "a/b/" with an empty last part; compare by the folder's own parts.
+  if (!store_->root.has_filename()) store_->root = store_->root.parent_path();
+  g_memory = store_.get();
+}
+
+MemoryFiles::~MemoryFiles() {
+  if (g_memory == store_.get()) g_memory = nullptr;
+}
+
+std::vector<fs::path> MemoryFiles::paths() const {
+  std::vector<fs::path> out;
+  for (const auto& [path, bytes] : store_->files) out.push_back(path);
+  return out;
+}
+
+void MemoryFiles::clear() { store_->files.clear(); }
 
 }  // namespace lr

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lr {
 
@@ -20,9 +22,16 @@ struct IoResult {
 
 // Writes `bytes` to a fresh temporary file next to `path`, syncs it, renames it over `path` and
 // syncs the folder: afterwards the target holds the old content or the new, never a mix or
-// nothing. On failure the temporary file is removed. New files are private to the user (0600).
+// nothing. On failure the temporary file is removed. New files are private to the user (0600)
+// unless NewFileMode::FollowUmask is given.
 // A failure to sync the folder is reported too, though the new content is then already in place.
 IoResult writeFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+// Who may read a file writeFileAtomic creates: the user alone (the game's own data), or whoever
+// the user's umask allows (files made for the user to keep or share, such as screenshots).
+enum class NewFileMode { Private, FollowUmask };
+IoResult writeFileAtomic(const std::filesystem::path& path, std::string_view bytes,
+                         NewFileMode mode);
 
 // Test hook for writeFileAtomic. The Crash* points stop the writer there as if the process had
 // died (nothing is cleaned up); the Fail* points inject an error at that step so the normal
@@ -50,10 +59,36 @@ inline constexpr uint64_t kMaxAssetFileBytes = uint64_t{64} << 20;  // scenes, t
 std::optional<std::string> readFile(const std::filesystem::path& path, uint64_t maxBytes,
                                     std::string* error = nullptr);
 
+// Whether anything is at `path` (a dangling symlink counts); nullopt, with the reason in
+// `*error` if given, when that cannot be told (e.g. a folder on the way is not searchable).
+std::optional<bool> pathExists(const std::filesystem::path& path, std::string* error = nullptr);
+
 // A missing file counts as removed.
 IoResult removeFile(const std::filesystem::path& path);
 
 // Renames `from` to `to`, replacing `to` if it exists (e.g. keeping a bad file as "x.corrupt").
 IoResult moveAside(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Test and fuzzing hook: while one lives, the functions above keep the files under `root` in
+// memory instead of on disk (nothing is synced, nothing outlives the process), so a harness
+// can save thousands of times a second. Paths outside the root still reach the disk, and
+// the root folder itself must exist there (callers resolve paths against it). Faults and size
+// caps apply as on disk. One at a time; not for use across threads.
+class MemoryFiles {
+ public:
+  explicit MemoryFiles(std::filesystem::path root);
+  ~MemoryFiles();
+  MemoryFiles(const MemoryFiles&) = delete;
+  MemoryFiles& operator=(const MemoryFiles&) = delete;
+
+  // The files now held, by path.
+  std::vector<std::filesystem::path> paths() const;
+  void clear();
+
+  struct Store;
+
+ private:
+  std::unique_ptr<Store> store_;
+};
 
 }  // namespace lr

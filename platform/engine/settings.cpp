@@ -46,8 +46,8 @@ void Settings::set(std::string_view key, Value value) {
 void Settings::load() {
   entries_.clear();
   dirty_ = false;
-  std::error_code ec;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(file_, ec))) return;
+  // A first run has no file; one that cannot even be checked is read, fails and is reported.
+  if (pathExists(file_) == false) return;
 
   const std::string where = file_.string();
   std::string reason;

@@ -47,7 +47,9 @@ TEST(Headless, StartsFromTheNamedSceneAndRefusesAnUnknownOne) {
   auto lost = test::makeGame(dir, "Nowhere");
   std::ostringstream lostOut;
   EXPECT_NE(runHeadless(*lost, 0.1, 0.02, lostOut), 0);
-  EXPECT_TRUE(log.contains(LogLevel::Error, "Nowhere")) << lostOut.str();
+  EXPECT_EQ(log.count("Scene \"Nowhere\" is not in the build list; its scenes are: First, Second"),
+            1u)
+      << lostOut.str();
 }
 
 TEST(Headless, AnEmptyBuildListFailsWithAMessage) {

@@ -45,6 +45,28 @@ TEST(WriteFileAtomic, NewFilesArePrivateToTheUser) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+TEST(WriteFileAtomic, FilesForTheUserFollowTheUmask) {
+  test::TempDir dir;
+  struct Case {
+    mode_t umask;
+    unsigned mode;
+  };
+  for (const Case c : {Case{022, 0644}, Case{027, 0640}, Case{077, 0600}, Case{0, 0666}}) {
+    SCOPED_TRACE(c.umask);
+    const mode_t old = ::umask(c.umask);
+    const IoResult written = writeFileAtomic(dir / "picture.png", "png", NewFileMode::FollowUmask);
+    const IoResult privateOne = writeFileAtomic(dir / "save.json", "{}");
+    ::umask(old);
+    ASSERT_TRUE(written) << written.error;
+    ASSERT_TRUE(privateOne) << privateOne.error;
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "picture.png").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.mode);
+    ASSERT_EQ(::stat((dir / "save.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
+}
+
 TEST(WriteFileAtomic, MissingOrBrokenFolderFailsWithPathAndReasonAndCreatesNothing) {
   test::TempDir dir;
   ASSERT_TRUE(writeFileAtomic(dir / "plain-file", "x"));
@@ -233,6 +255,64 @@ TEST(MoveAside, ReplacesTheDestination) {
   const IoResult r = moveAside(dir / "a", dir / "b");
   EXPECT_FALSE(r);
   EXPECT_NE(r.error.find((dir / "a").string()), std::string::npos) << r.error;
+}
+
+TEST(PathExists, TellsPresentMissingAndDanglingLinks) {
+  test::TempDir dir;
+  ASSERT_TRUE(writeFileAtomic(dir / "f", "x"));
+  fs::create_symlink(dir / "gone", dir / "dangling");
+  EXPECT_EQ(pathExists(dir / "f"), true);
+  EXPECT_EQ(pathExists(dir / "dangling"), true);
+  EXPECT_EQ(pathExists(dir / "missing"), false);
+  EXPECT_EQ(pathExists(dir / "f" / "below-a-file"), false);
+}
+
+TEST(MemoryFiles, KeepsFilesUnderTheRootOffTheDiskAndTheRestOnIt) {
+  test::TempDir dir;
+  const auto root = dir / "data";
+  fs::create_directory(root);
+  const auto file = root / "SavedGame.json";
+  const auto outside = dir / "outside.txt";
+  {
+    MemoryFiles memory(root);
+    ASSERT_TRUE(writeFileAtomic(file, "first"));
+    ASSERT_TRUE(writeFileAtomic(root / "sub" / ".." / "SavedGame.json", "second"));
+    EXPECT_EQ(readFile(file, kMaxPlayerFileBytes), "second");  // one file, however it is named
+    EXPECT_EQ(pathExists(file), true);
+    EXPECT_TRUE(entries(root).empty());  // nothing reached the disk
+
+    ASSERT_TRUE(writeFileAtomic(outside, "on disk"));
+    EXPECT_EQ(memory.paths(), std::vector<fs::path>{file});
+
+    ASSERT_TRUE(moveAside(file, root / "SavedGame.json.corrupt"));
+    EXPECT_EQ(pathExists(file), false);
+    EXPECT_EQ(readFile(root / "SavedGame.json.corrupt", kMaxPlayerFileBytes), "second");
+    EXPECT_FALSE(moveAside(root / "SavedGame.json.corrupt", dir / "escaped"));  // no mixing
+    ASSERT_TRUE(removeFile(root / "SavedGame.json.corrupt"));
+    EXPECT_TRUE(memory.paths().empty());
+  }
+  EXPECT_EQ(readFile(outside, kMaxAssetFileBytes), "on disk");
+  EXPECT_EQ(pathExists(file), false);  // gone with the store
+}
+
+TEST(MemoryFiles, FaultsAndCapsBehaveAsOnDisk) {
+  test::TempDir dir;
+  MemoryFiles memory(dir.path());
+  const auto file = dir / "f";
+  ASSERT_TRUE(writeFileAtomic(file, "old content"));
+  for (WriteFault fault : {WriteFault::CrashAfterPartialWrite, WriteFault::CrashBeforeRename,
+                           WriteFault::FailWrite, WriteFault::FailRename}) {
+    SCOPED_TRACE(static_cast<int>(fault));
+    const IoResult r = writeFileAtomic(file, "next content", fault);
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.error.find(file.string()), std::string::npos) << r.error;
+    EXPECT_EQ(readFile(file, kMaxAssetFileBytes), "old content");
+  }
+  std::string error;
+  EXPECT_EQ(readFile(file, 3, &error), std::nullopt);
+  EXPECT_EQ(error, "Could not read " + file.string() + ": larger than the limit of 3 bytes");
+  EXPECT_EQ(readFile(dir / "missing", kMaxAssetFileBytes, &error), std::nullopt);
+  EXPECT_EQ(error, "Could not read " + (dir / "missing").string() + ": No such file or directory");
 }
 
 }  // namespace
