@@ -27,7 +27,7 @@ const std::filesystem::path& assets() {
         (std::filesystem::temp_directory_path() / "lr-fuzz-build-list-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     std::filesystem::create_directory(std::filesystem::path(pattern) / "scenes");
-    new lr::MemoryFiles(pattern);
+    static lr::MemoryFiles files(pattern);
     return std::filesystem::path(pattern);
   }();
   return path;

@@ -78,5 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (nl == std::string_view::npos) break;
     input.remove_prefix(nl + 1);
   }
+  // The session's captured lines would grow with every input, and an input that ends with
+  // more memory than it began with makes libFuzzer scan the whole heap for leaks.
+  h.driver->handleLine(R"({"cmd":"clear_logs"})");
   return 0;
 }

@@ -30,7 +30,7 @@ lr::Application& app() {
     lr::AppConfig config;
     config.paths = lr::Paths::underRoot(pattern);
     auto* app = new lr::Application(config);
-    new lr::MemoryFiles(app->persistentDataPath());
+    static lr::MemoryFiles files(app->persistentDataPath());
     return app;
   }();
   return *instance;

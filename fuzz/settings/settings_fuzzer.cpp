@@ -24,7 +24,7 @@ const std::filesystem::path& folder() {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "lr-fuzz-settings-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    new lr::MemoryFiles(pattern);
+    static lr::MemoryFiles files(pattern);
     return std::filesystem::path(pattern);
   }();
   return path;

@@ -24,6 +24,7 @@ struct LogState {
   bool stderrEnabled = true;
   LogLevel minimumStderrLevel = LogLevel::Info;
   int backlogHolders = 0;
+  bool backlogHandedOver = false;  // to a sink: nothing more is kept until the holders are gone
   std::vector<KeptLine> backlog;
   size_t backlogDropped = 0;
 };
@@ -81,7 +82,7 @@ void Log::write(LogLevel level, std::string_view text) {
   const bool shown = s.stderrEnabled && level >= s.minimumStderrLevel;
   if (shown) writeTagged(stderr, line);
   for (const auto& sink : s.sinks) sink->write(line);
-  if (s.backlogHolders > 0) {
+  if (s.backlogHolders > 0 && !s.backlogHandedOver) {
     if (s.backlog.size() < kMaxBacklogLines) {
       s.backlog.push_back(KeptLine{line, shown});
     } else {
@@ -94,7 +95,8 @@ void Log::addSinkWithBacklog(std::shared_ptr<LogSink> sink) {
   LogState& s = state();
   std::lock_guard lock(s.mutex);
   std::vector<KeptLine> kept = std::move(s.backlog);
-  s.backlog.clear();
+  s.backlog = {};
+  s.backlogHandedOver = s.backlogHolders > 0;
   if (s.backlogDropped > 0) {
     kept.push_back(KeptLine{LogLine{LogLevel::Warning, std::to_string(s.backlogDropped) +
                                                            " start-up lines were not kept"},
@@ -120,7 +122,8 @@ LogBacklog::~LogBacklog() {
   LogState& s = state();
   std::lock_guard lock(s.mutex);
   if (--s.backlogHolders == 0) {
-    s.backlog.clear();
+    s.backlogHandedOver = false;
+    s.backlog = {};
     s.backlogDropped = 0;
   }
 }

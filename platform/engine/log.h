@@ -35,8 +35,9 @@ class Log {
 
   static void addSink(std::shared_ptr<LogSink> sink);
   // Adds the sink after writing into it every line kept since the first LogBacklog was made
-  // (see there), which empties the backlog. A null sink (the log file could not be opened)
-  // instead sends the kept lines that stderr did not show to stderr, so they are not lost.
+  // (see there); nothing more is kept until every LogBacklog is gone. A null sink (the log file
+  // could not be opened) instead sends the kept lines that stderr did not show to stderr, so they
+  // are not lost.
   static void addSinkWithBacklog(std::shared_ptr<LogSink> sink);
   static void removeSink(const std::shared_ptr<LogSink>& sink);
   // The stderr sink is on by default; tests and the automation driver may turn it off.

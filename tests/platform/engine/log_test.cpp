@@ -111,16 +111,25 @@ TEST(LogBacklog, LinesFromBeforeTheFileReachItFirstAndInOrder) {
             "[error] Could not create folder x\n[warning] Settings file reset\n"
             "[info] after the file opened\n");
 
-  // Handed over once: a second file gets only what comes after it.
+  // Handed over once per start-up: while a holder lives, later lines are not kept again
+  // (a long session would otherwise pile them up), and a new start-up keeps its own.
   const auto second = dir / "second.log";
-  LogBacklog backlog;
+  const auto third = dir / "third.log";
   Log::setStderrEnabled(false);
-  Log::info("kept for the second file");
-  auto secondSink = makeFileSink(second.string());
-  Log::addSinkWithBacklog(secondSink);
-  Log::removeSink(secondSink);
+  {
+    LogBacklog backlog;
+    Log::info("kept for the second file");
+    auto secondSink = makeFileSink(second.string());
+    Log::addSinkWithBacklog(secondSink);
+    Log::removeSink(secondSink);
+    Log::info("already handed over: not kept");
+    auto thirdSink = makeFileSink(third.string());
+    Log::addSinkWithBacklog(thirdSink);
+    Log::removeSink(thirdSink);
+  }
   Log::setStderrEnabled(true);
   EXPECT_EQ(readFile(second, kMaxAssetFileBytes), "[info] kept for the second file\n");
+  EXPECT_EQ(readFile(third, kMaxAssetFileBytes), "");
 }
 
 TEST(LogBacklog, WithoutALogFileTheLinesStderrMissedGoThere) {
