@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <sstream>
 
 #include "app/game_setup.h"
@@ -23,6 +24,9 @@ struct SceneCase {
   const char* element;  // an image of the scene, drawn on top where it lies
   const char* textOn;   // an element whose rectangle holds a label (bright pixels)
 };
+
+// Test names and ctest names show the case's name, not the parameter's raw bytes.
+void PrintTo(const SceneCase& c, std::ostream* os) { *os << c.scene; }
 
 test::Rgb hexColour(Color c) {
   return {static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f),

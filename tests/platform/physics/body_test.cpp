@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "physics_fixture.h"
 #include "platform/engine/log.h"
@@ -137,6 +138,9 @@ struct BadInputCase {
   std::function<void(Rigidbody&)> apply;
   std::function<bool(Rigidbody&)> stillGood;
 };
+
+// Test names and ctest names show the case's name, not the parameter's raw bytes.
+void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
 
 class BadInputTest : public BodyTest, public ::testing::WithParamInterface<BadInputCase> {};
 

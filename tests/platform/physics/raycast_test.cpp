@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "physics_fixture.h"
 #include "platform/engine/log.h"
 
@@ -26,6 +28,9 @@ struct RayCase {
   const char* expected;  // nullptr: no hit
   float distance;
 };
+
+// Test names and ctest names show the case's name, not the parameter's raw bytes.
+void PrintTo(const RayCase& c, std::ostream* os) { *os << c.name; }
 
 class RaycastMaskTest : public RaycastTest, public ::testing::WithParamInterface<RayCase> {};
 

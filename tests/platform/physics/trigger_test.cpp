@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "physics_fixture.h"
 #include "platform/engine/log.h"
 
@@ -115,6 +117,9 @@ struct LeaveCase {
   std::function<void(World&, GameObject& gate, GameObject& ball)> leave;
   std::vector<std::string> gateHears, ballHears;
 };
+
+// Test names and ctest names show the case's name, not the parameter's raw bytes.
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 
 class TriggerLeaveTest : public TriggerTest, public ::testing::WithParamInterface<LeaveCase> {};
 

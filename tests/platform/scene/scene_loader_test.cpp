@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "platform/engine/log.h"
 #include "platform/scene/field_json.h"
@@ -230,6 +231,9 @@ struct ReportCase {
   const char* scene;
   const char* report;  // the whole report text
 };
+
+// Test names and ctest names show the case's name, not the parameter's raw bytes.
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
 
 class LoadReportTest : public SceneLoaderTest, public ::testing::WithParamInterface<ReportCase> {};
 
