@@ -20,7 +20,7 @@ struct MemoryFiles::Store {
   fs::path root;
   std::map<fs::path, std::string> files;
 
-  // The key for `path` when it lies under the root, else nullptr.
+  // The key for `path` when it lies under the root, else nullopt.
   std::optional<fs::path> keyFor(const fs::path& path) const {
     std::error_code ec;
     fs::path full = fs::absolute(path, ec);
