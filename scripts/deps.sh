@@ -24,9 +24,10 @@ packages=(
   # headless X server (optional for the offscreen driver, used to check windowed runs)
   xvfb xauth
 )
-# `deps.sh --fuzz`: also what the `fuzz` preset needs (Debian 12's clang and its libFuzzer).
+# `deps.sh --fuzz`: also what the `fuzz` preset needs: clang 16 and its libFuzzer (the default
+# clang 14 fails on some coroutines once coverage instrumentation is on).
 if [[ ${1:-} == --fuzz ]]; then
-  packages+=(clang libclang-rt-14-dev)
+  packages+=(clang-16 libclang-rt-16-dev)
 fi
 
 missing=()
