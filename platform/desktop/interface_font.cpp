@@ -40,7 +40,8 @@ bool InterfaceFont::fit(ImFontAtlas& atlas, float windowHeight) {
     // Read here and checked for a TrueType or OpenType signature: the atlas builder asserts
     // on a file it cannot open or parse.
     if (bytes_.empty()) {
-      if (auto data = readFile(file_); data && looksLikeFont(*data)) bytes_ = std::move(*data);
+      if (auto data = readFile(file_, kMaxAssetFileBytes); data && looksLikeFont(*data))
+        bytes_ = std::move(*data);
     }
     if (!bytes_.empty()) {
       ImFontConfig config;

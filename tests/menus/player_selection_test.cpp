@@ -227,7 +227,7 @@ TEST_P(SavedListTest, SavedLockStatesMergeWithTheCatalogue) {
   const SavedListCase& c = GetParam();
   save().players = c.saved;
   ZKR_SaveLoad::SaveProgress();
-  const std::string before = *lr::readFile(ZKR_SaveLoad::GetSavePath());
+  const std::string before = *lr::readFile(ZKR_SaveLoad::GetSavePath(), lr::kMaxPlayerFileBytes);
 
   buildGarage();
   tick();
@@ -236,7 +236,8 @@ TEST_P(SavedListTest, SavedLockStatesMergeWithTheCatalogue) {
   EXPECT_EQ(locked, c.lockedAfterStart);
   EXPECT_EQ(save().players, c.recordAfterStart);
   EXPECT_EQ(savedList(), c.recordAfterStart);
-  EXPECT_EQ(*lr::readFile(ZKR_SaveLoad::GetSavePath()) != before, c.fileRewritten);
+  EXPECT_EQ(*lr::readFile(ZKR_SaveLoad::GetSavePath(), lr::kMaxPlayerFileBytes) != before,
+            c.fileRewritten);
 }
 
 INSTANTIATE_TEST_SUITE_P(
