@@ -132,7 +132,7 @@ lr::Routine MoreAppsHandlerBase::destroyLoaderLater(lr::Ref<lr::Component> loade
 void MoreAppsHandlerBase::loadConfig() {
   std::string error;
   const std::filesystem::path path = utils_.settingsFilePath();
-  std::optional<std::string> text = lr::readFile(path, &error);
+  std::optional<std::string> text = lr::readFile(path, lr::kMaxAssetFileBytes, &error);
   if (!text) {
     lr::Log::error(std::string(kPagePrefix) + "cannot read " + path.string() + ": " + error);
     _currentDesc.reset();

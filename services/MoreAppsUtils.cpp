@@ -42,7 +42,7 @@ std::shared_ptr<const lr::Sprite> Utils::iconImage(int index, std::string* error
     if (error) *error = path.string() + (ec ? ": " + ec.message() : ": too large for an icon");
     return nullptr;
   }
-  std::optional<std::string> bytes = lr::readFile(path, error);
+  std::optional<std::string> bytes = lr::readFile(path, lr::kMaxAssetFileBytes, error);
   if (!bytes) return nullptr;
   return lr::decodeSprite(*bytes, path.filename().string(), lr::ImageLimits::icon(), kPixelsPerUnit,
                           error);

@@ -28,7 +28,7 @@
 namespace services_test {
 
 inline std::string readBytes(const std::filesystem::path& path) {
-  return lr::readFile(path).value_or(std::string());
+  return lr::readFile(path, lr::kMaxAssetFileBytes).value_or(std::string());
 }
 
 inline std::filesystem::path sourcePath(const std::string& relative) {
