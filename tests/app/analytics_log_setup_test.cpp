@@ -25,7 +25,7 @@ GameOptions optionsUnder(const test::TempDir& dir) {
 
 std::vector<Json> lines(const std::filesystem::path& file) {
   std::vector<Json> out;
-  std::istringstream in(readFile(file).value_or(""));
+  std::istringstream in(readFile(file, lr::kMaxAssetFileBytes).value_or(""));
   for (std::string line; std::getline(in, line);) out.push_back(Json::parse(line).value_or(Json()));
   return out;
 }

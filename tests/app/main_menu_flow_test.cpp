@@ -51,7 +51,7 @@ TEST_P(MainMenuFlow, SplashToMainMenuThenPlayContinues) {
   EXPECT_EQ(game.world().activeScene().name(), "PlayerSelection");
   EXPECT_EQ(ads.count("showInterstitialAd"), GetParam().interstitials);
 
-  const std::string events = readFile(dir / "events.jsonl").value_or("");
+  const std::string events = readFile(dir / "events.jsonl", lr::kMaxAssetFileBytes).value_or("");
   EXPECT_NE(events.find(R"("identifier":"main_menu_started","value":"started")"), std::string::npos)
       << events;
   EXPECT_NE(events.find(R"("identifier":"main_menu_ended","value":"ended")"), std::string::npos)

@@ -48,8 +48,10 @@ class RemoteConfigLoaderTest : public ::testing::Test {
   }
   // The two keys as the settings file holds them (absent: -1).
   std::pair<int64_t, int64_t> savedKeys() const {
-    lr::Json file = lr::Json::parse(lr::readFile(app_.settings().file()).value_or("{}"))
-                        .value_or(lr::Json::object());
+    lr::Json file =
+        lr::Json::parse(
+            lr::readFile(app_.settings().file(), lr::kMaxPlayerFileBytes).value_or("{}"))
+            .value_or(lr::Json::object());
     return {file["RemoteConfigCutscene"].asInteger(-1), file["RemoteConfigRadio"].asInteger(-1)};
   }
 

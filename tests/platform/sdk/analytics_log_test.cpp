@@ -16,7 +16,7 @@ namespace {
 
 std::vector<Json> readLines(const std::filesystem::path& file) {
   std::vector<Json> out;
-  std::optional<std::string> text = readFile(file);
+  std::optional<std::string> text = readFile(file, kMaxAssetFileBytes);
   if (!text) return out;
   std::istringstream in(*text);
   std::string line;
