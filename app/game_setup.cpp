@@ -13,6 +13,7 @@
 #include "platform/physics/register.h"
 #include "platform/render/render_components.h"
 #include "platform/sdk/analytics_log.h"
+#include "platform/sdk/http_config_transport.h"
 #include "platform/ui/ui.h"
 #include "services/ServicesComponents.h"
 
@@ -124,19 +125,14 @@ void Game::addSystems(AudioBackend* audioOutput) {
 }
 
 // The remote configuration's address comes from the flag or the settings store; with none the
-// fetch fails as "no network". Without a transport (this build has no HTTP one yet) an address
-// is fetched as "no network" too, and said so.
+// fetch fails as "no network". Fetches go over the world's HTTP client unless the options bring
+// a transport of their own (tests).
 void Game::addRemoteConfig(const GameOptions& options) {
   std::string address =
       options.remoteConfig.value_or(app_.settings().getString(kRemoteConfigSetting));
   std::unique_ptr<ConfigTransport> transport;
   if (options.configTransport) transport = options.configTransport();
-  if (!transport) {
-    if (!address.empty())
-      Log::warning("Remote configuration from " + address +
-                   ": this build has no HTTP transport, so the fetch fails as no network");
-    transport = std::make_unique<NoNetworkTransport>();
-  }
+  if (!transport) transport = std::make_unique<HttpConfigTransport>(world_);
   systems_.push_back(
       std::make_unique<RemoteConfig>(world_, std::move(transport), std::move(address)));
 }

@@ -250,6 +250,7 @@ void RemoteConfig::finishFetch(Fetch& fetch) {
 }
 
 void RemoteConfig::endOfFrame() {
+  transport_->poll();
   for (size_t i = 0; i < fetches_.size();) {
     if (fetches_[i].request->isDone()) {
       Fetch done = std::move(fetches_[i]);

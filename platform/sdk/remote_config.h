@@ -57,6 +57,8 @@ class ConfigTransport {
  public:
   virtual ~ConfigTransport() = default;
   virtual std::shared_ptr<ConfigRequest> get(const std::string& url) = 0;
+  // Called once a frame, before the service takes the requests that are done.
+  virtual void poll() {}
 };
 
 // No network: every request fails at once with "no network".
