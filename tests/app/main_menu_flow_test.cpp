@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ostream>
 #include <string>
+#include <thread>
 
 #include "app/game_setup.h"
 #include "menus/ZKR_MainMenu.h"
@@ -23,6 +26,8 @@ struct Flow {
   int interstitials;
 };
 
+void PrintTo(const Flow& flow, std::ostream* os) { *os << flow.name; }
+
 class MainMenuFlow : public ::testing::TestWithParam<Flow> {};
 
 TEST_P(MainMenuFlow, SplashToMainMenuThenPlayContinues) {
@@ -40,8 +45,15 @@ TEST_P(MainMenuFlow, SplashToMainMenuThenPlayContinues) {
   ASSERT_TRUE(game.loadFirstScene());
   for (int i = 0; i < 250 && game.world().activeScene().name() != "MainMenu"; ++i) game.tick(0.02);
   ASSERT_EQ(game.world().activeScene().name(), "MainMenu");
-  EXPECT_TRUE(log.contains(served.empty() ? "Fetch failed for unknown reason"
-                                          : "Fetch completed successfully!"));
+  // Without a scripted answer the fetch goes over HTTP to a port where nothing listens: its
+  // refusal arrives from a worker thread a few frames later.
+  const char* outcome =
+      served.empty() ? "Fetch failed for unknown reason" : "Fetch completed successfully!";
+  for (int i = 0; i < 2000 && !log.contains(outcome); ++i) {
+    game.tick(0.02);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(log.contains(outcome));
 
   ZKR_MainMenu* menu = ZKR_MainMenu::instance.get();
   ASSERT_TRUE(menu);
