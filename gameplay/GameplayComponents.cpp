@@ -12,11 +12,15 @@
 #include "gameplay/IKControl.h"
 #include "gameplay/LookAt.h"
 #include "gameplay/ObjectRotator.h"
+#include "gameplay/PlaneParkPoint.h"
 #include "gameplay/RandomActivation.h"
+#include "gameplay/ReviveOffer.h"
 #include "platform/scene/component_registry.h"
 
 void registerGameplayComponents(lr::ComponentRegistry& registry) {
   registry.add<GameplayHandler>();
+  registry.add<PlaneParkPoint>();
+  registry.add<ReviveOffer>();
   registry.add<AutoType>();
   registry.add<CutsceneText>();
   registry.add<GameTutorial>();

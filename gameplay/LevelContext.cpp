@@ -13,6 +13,10 @@ void show(const lr::Ref<lr::GameObject>& object, bool active) {
   if (lr::GameObject* o = object.get()) o->setActive(active);
 }
 
+void show(const std::vector<lr::Ref<lr::GameObject>>& objects, size_t index, bool active) {
+  if (index < objects.size()) show(objects[index], active);
+}
+
 void pause(lr::World& world) { world.setTimeScale(0); }
 
 void resume(lr::World& world) { world.setTimeScale(1); }
