@@ -133,6 +133,10 @@ class GameplayHandler : public lr::Component, public PlayerActivation {
   void Brake(lr::GameObject* Body);
   void StopBrakes();
 
+  // The spawn pose ActivatePlayer stored, where a revive puts the first road vehicle.
+  lr::Vec3 spawnPosition() const { return SpwanPos; }
+  lr::Quat spawnRotation() const { return SpwanRotation; }
+
   // The vehicle set of a mode: PlayerVehicles for 0, 3, 4 and Mode2PlayerVehicles otherwise.
   const std::vector<lr::Ref<lr::GameObject>>& vehicleSet(int mode) const;
   // The plane of a mode: Plane for 0 and 4, Mode2Plane otherwise.
