@@ -98,6 +98,10 @@ class GameplayHandler : public lr::Component, public PlayerActivation {
   lr::Ref<lr::GameObject> Mode4_Level15_CutScene;
   bool once = true;
 
+  // The spawn pose ActivatePlayer stored, where a revive puts the first road vehicle.
+  lr::Vec3 SpwanPos;
+  lr::Quat SpwanRotation = lr::Quat::identity();
+
   // What the minimap should follow: set by ActivatePlayer for the scene's minimap to read.
   lr::Ref<lr::GameObject> MinimapTarget;
 
@@ -133,10 +137,6 @@ class GameplayHandler : public lr::Component, public PlayerActivation {
   void Brake(lr::GameObject* Body);
   void StopBrakes();
 
-  // The spawn pose ActivatePlayer stored, where a revive puts the first road vehicle.
-  lr::Vec3 spawnPosition() const { return SpwanPos; }
-  lr::Quat spawnRotation() const { return SpwanRotation; }
-
   // The vehicle set of a mode: PlayerVehicles for 0, 3, 4 and Mode2PlayerVehicles otherwise.
   const std::vector<lr::Ref<lr::GameObject>>& vehicleSet(int mode) const;
   // The plane of a mode: Plane for 0 and 4, Mode2Plane otherwise.
@@ -167,6 +167,4 @@ class GameplayHandler : public lr::Component, public PlayerActivation {
   lr::Routine BrakeRoutine(lr::Ref<lr::Rigidbody> body);
 
   lr::Ref<AutoType> Type;  // found at scene start
-  lr::Vec3 SpwanPos;
-  lr::Quat SpwanRotation = lr::Quat::identity();
 };

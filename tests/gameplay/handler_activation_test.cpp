@@ -114,7 +114,7 @@ TEST_P(EveryPair, ShowsThePlayerObjectOfTheModeAndLevelWithItsSetUp) {
     EXPECT_EQ(h_->MinimapTarget.get(), h_->ShipPlayer->child(1));
   }
   // The spawn pose is stored whatever the player object, for the revive.
-  expectNear(h_->spawnPosition(), kSpawn);
+  expectNear(h_->SpwanPos, kSpawn);
 
   // ControlParent goes 0.3 s after a first-road-vehicle start only.
   EXPECT_TRUE(shown(h_->ControlParent));
@@ -167,7 +167,7 @@ TEST_F(ActivationTest, ALevelNumberOutsideTheModeOnlyStoresTheSpawnPose) {
     const lr::Vec3 pose{1.0f * static_cast<float>(levelNo), 2, 3};
     h_->ActivatePlayer(levelNo, pose, kSpawnTurn);
     world_.tick(0.01);
-    expectNear(h_->spawnPosition(), pose);
+    expectNear(h_->SpwanPos, pose);
     for (const auto& [name, object] : candidates()) EXPECT_FALSE(shown(object)) << name;
     EXPECT_FALSE(shown(h_->Controls));
     EXPECT_TRUE(shown(h_->TimeObj));
