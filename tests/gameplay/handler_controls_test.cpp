@@ -25,17 +25,18 @@ class ControlsTest : public HandlerTest {
 TEST_F(ControlsTest, InputChoicesSwitchTheVirtualInputsAndResume) {
   struct Case {
     const char* name;
-    void (GameplayHandler::*choose)();
+    void (*choose)(GameplayHandler&);
     bool joystick, touchPad, tilt;
   };
-  for (const Case c : {Case{"tilt", &GameplayHandler::OnTilt, false, false, true},
-                       Case{"touch pad", &GameplayHandler::OnTouchPad, false, true, false},
-                       Case{"joystick", &GameplayHandler::OnJoyStick, true, false, false}}) {
+  for (const Case c :
+       {Case{"tilt", [](GameplayHandler& h) { h.OnTilt(); }, false, false, true},
+        Case{"touch pad", [](GameplayHandler& h) { h.OnTouchPad(); }, false, true, false},
+        Case{"joystick", [](GameplayHandler& h) { h.OnJoyStick(); }, true, false, false}}) {
     SCOPED_TRACE(c.name);
     h_->OnControlsButton();
     EXPECT_TRUE(shown(h_->ControlsPanel));
     EXPECT_EQ(timeScale(), 0);
-    (h_->*c.choose)();
+    c.choose(*h_);
     EXPECT_FALSE(shown(h_->ControlsPanel));
     EXPECT_EQ(timeScale(), 1);
     EXPECT_EQ(h_->joyStick->enabled(), c.joystick);
