@@ -295,8 +295,9 @@ const std::vector<lr::Ref<lr::GameObject>>* GameplayHandler::cutscenesOf(int mod
 lr::GameObject* GameplayHandler::entry(const std::vector<lr::Ref<lr::GameObject>>& list,
                                        size_t index, const char* field) const {
   if (index < list.size()) return list[index].get();
-  lr::Log::error("GameplayHandler on " + gameObject().path() + ": " + field + " has no entry " +
-                 std::to_string(index) + " (" + std::to_string(list.size()) + " entries)");
+  // An authoring gap: the level still runs, only without that object.
+  lr::Log::warning("GameplayHandler on " + gameObject().path() + ": " + field + " has no entry " +
+                   std::to_string(index) + " (" + std::to_string(list.size()) + " entries)");
   return nullptr;
 }
 

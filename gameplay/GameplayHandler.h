@@ -161,7 +161,7 @@ class GameplayHandler : public lr::Component, public PlayerActivation {
   void setHealthBar();
   // The after-parking cutscene of the mode and level, or nullptr where parking completes at once.
   const lr::Ref<lr::GameObject>* afterParkingCutscene(int mode, int level) const;
-  // Entry `index` of `list`, or nullptr with an error line naming the field.
+  // Entry `index` of `list`, or nullptr with a warning naming the field.
   lr::GameObject* entry(const std::vector<lr::Ref<lr::GameObject>>& list, size_t index,
                         const char* field) const;
   lr::Routine BrakeRoutine(lr::Ref<lr::Rigidbody> body);
