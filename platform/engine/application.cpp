@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/engine/log.h"
+#include "platform/engine/url.h"
 
 extern char** environ;
 
@@ -22,16 +23,6 @@ Application* g_current = nullptr;
 AppConfig withPaths(AppConfig config) {
   if (config.paths.empty()) config.paths = Paths::fromEnvironment();
   return config;
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
 }
 
 // The refused address goes into the log as-is except for control characters, which could
@@ -72,21 +63,7 @@ Application::~Application() {
 
 Application* Application::current() { return g_current; }
 
-bool Application::isOpenableURL(std::string_view url) {
-  size_t schemeLength = 0;
-  if (startsWithNoCase(url, "https://")) {
-    schemeLength = 8;
-  } else if (startsWithNoCase(url, "http://")) {
-    schemeLength = 7;
-  } else {
-    return false;
-  }
-  if (url.size() == schemeLength) return false;  // no host
-  return std::none_of(url.begin(), url.end(), [](char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    return c <= 0x20 || c == 0x7f;
-  });
-}
+bool Application::isOpenableURL(std::string_view url) { return isHttpUrl(url); }
 
 bool Application::openURL(std::string_view url) {
   reapChildren();

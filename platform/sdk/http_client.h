@@ -18,6 +18,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/routine.h"
+#include "platform/engine/url.h"
 
 namespace lr {
 
@@ -91,10 +92,5 @@ class HttpClient : public Component {
   HttpLimits descriptorLimits_ = HttpLimits::descriptor();
   HttpLimits iconLimits_ = HttpLimits::icon();
 };
-
-// Percent-encodes everything but RFC 3986's unreserved characters, for a query value.
-std::string urlEncode(std::string_view text);
-// Whether `url` starts with http:// or https:// (any case) and names a host.
-bool isHttpUrl(std::string_view url);
 
 }  // namespace lr

@@ -91,6 +91,7 @@ TEST(Application, OpenURLAcceptsOnlyWebAddresses) {
       "https://example.org/\tx",
       "https://example.org/\nx",
       "https://",
+      "https:///etc/passwd",
       "http:/example.org",
       "example.org",
   };
