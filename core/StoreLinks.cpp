@@ -2,7 +2,7 @@
 
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
-#include "platform/sdk/http_client.h"
+#include "platform/engine/url.h"
 
 namespace StoreLinks {
 
