@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -14,30 +13,10 @@
 #include "platform/ui/pointer_router.h"
 #include "platform/ui/ui.h"
 #include "tests/app/test_game.h"
+#include "tests/platform/ui/recording_pad.h"
 
 namespace lr::driver {
 namespace {
-
-// An on-screen pad that owns its pointer and writes down what it was told.
-class DragPad : public Component, public PointerTarget {
-  LR_COMPONENT(DragPad)
-  std::vector<std::string> events;
-
-  bool pointerDown(const PointerEvent& e) override {
-    note("down", e);
-    return true;
-  }
-  void pointerDrag(const PointerEvent& e) override { note("drag", e); }
-  void pointerUp(const PointerEvent& e) override { note("up", e); }
-  static void describe(TypeBuilder<DragPad>&) {}
-
- private:
-  void note(const char* what, const PointerEvent& e) {
-    events.push_back(std::string(what) + " " + std::to_string(e.pointer) + " " +
-                     std::to_string(std::lround(e.position.x)) + "," +
-                     std::to_string(std::lround(e.position.y)));
-  }
-};
 
 // A 1280x720 canvas at scale 1: the pad at 100..300 x 100..300, the button Go (counting
 // presses on Counter's probe) at 1000..1200 x 100..200, the slider Volume (0..10) at
@@ -48,7 +27,7 @@ constexpr const char* kControlsScene = R"({
       {"name": "Pad", "components": [
         {"type": "RectTransform", "fields": {"AnchorMin": [0, 0], "AnchorMax": [0, 0],
           "Pivot": [0, 0], "AnchoredPosition": [100, 100], "SizeDelta": [200, 200]}},
-        {"type": "Image"}, {"type": "DragPad"}]},
+        {"type": "Image"}, {"type": "RecordingPad"}]},
       {"name": "Go", "components": [
         {"type": "RectTransform", "fields": {"AnchorMin": [0, 0], "AnchorMax": [0, 0],
           "Pivot": [0, 0], "AnchoredPosition": [1000, 100], "SizeDelta": [200, 100]}},
@@ -67,7 +46,7 @@ class DriverPointers : public ::testing::Test {
     test::writeAsset(dir_, "scenes/build_list.json", R"({"scenes": ["Controls"]})");
     test::writeAsset(dir_, "scenes/Controls.json", kControlsScene);
     game_ = test::makeGame(dir_);
-    game_->registry().add<DragPad>();
+    game_->registry().add<test::RecordingPad>();
     driver_ = std::make_unique<Driver>(*game_, 0.02);
     ASSERT_TRUE(answer(R"({"cmd":"load","scene":"Controls"})")["ok"].asBool(false));
     ASSERT_NE(pad(), nullptr);
@@ -87,9 +66,9 @@ class DriverPointers : public ::testing::Test {
     return a["error"].asString();
   }
   int presses() { return game_->world().find("Counter")->getComponent<test::Probe>()->Count; }
-  DragPad* pad() {
+  test::RecordingPad* pad() {
     GameObject* o = game_->world().find("Canvas/Pad");
-    return o ? o->getComponent<DragPad>() : nullptr;
+    return o ? o->getComponent<test::RecordingPad>() : nullptr;
   }
   float volume() { return game_->world().find("Canvas/Volume")->getComponent<Slider>()->value(); }
 

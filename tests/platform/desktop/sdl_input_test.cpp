@@ -6,7 +6,6 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -15,28 +14,10 @@
 #include "platform/input/input.h"
 #include "platform/ui/pointer_router.h"
 #include "platform/ui/ui.h"
+#include "tests/platform/ui/recording_pad.h"
 
 namespace lr::desktop {
 namespace {
-
-class Pad : public Component, public PointerTarget {
-  LR_COMPONENT(Pad)
-  std::vector<std::string> events;
-  bool pointerDown(const PointerEvent& e) override {
-    note("down", e);
-    return true;
-  }
-  void pointerDrag(const PointerEvent& e) override { note("drag", e); }
-  void pointerUp(const PointerEvent& e) override { note("up", e); }
-  static void describe(TypeBuilder<Pad>&) {}
-
- private:
-  void note(const char* what, const PointerEvent& e) {
-    events.push_back(std::string(what) + " " + std::to_string(e.pointer) + " " +
-                     std::to_string(std::lround(e.position.x)) + "," +
-                     std::to_string(std::lround(e.position.y)));
-  }
-};
 
 SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
   SDL_Event e{};
@@ -74,7 +55,7 @@ class SdlPointers : public ::testing::Test {
   SdlPointers() {
     GameObject& canvas = world.createObject("Canvas");
     canvas.addComponent<Canvas>();
-    pad = &place(canvas, "Pad", {0, 0}, {0, 0}).addComponent<Pad>();
+    pad = &place(canvas, "Pad", {0, 0}, {0, 0}).addComponent<test::RecordingPad>();
     Button& button = place(canvas, "Fire", {1, 1}, {-200, -100}).addComponent<Button>();
     button.addListener([this] { ++clicks; });
   }
@@ -96,7 +77,7 @@ class SdlPointers : public ::testing::Test {
   Input input{world};
   SdlInput devices;
   const Vec2 screen{1280, 720};
-  Pad* pad = nullptr;
+  test::RecordingPad* pad = nullptr;
   int clicks = 0;
 };
 
