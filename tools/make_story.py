@@ -301,7 +301,7 @@ def button(name, x0, y0, x1, y1, colour, label, on_click):
 
 # ---------------------------------------------------------------------------------------------
 # Pictures: a sky, a ground and a few things on it, all boxes in anchor units (0..1 of the
-# screen, y up). The caption band covers the lowest quarter.
+# screen, y up), then fitted above the caption band.
 
 SKIES = {
     "day": ["#8ecae6", "#a9d6ec", "#c5e3f2", "#e0f0f8"],
@@ -498,9 +498,18 @@ PICTURES = {
 }
 
 
+def above_caption(node, band=0.25):
+    """Squeezes a drawing made for the whole screen into the part above the caption band."""
+    fields = node["components"][0]["fields"]
+    for key in ("AnchorMin", "AnchorMax"):
+        x, y = fields[key]
+        fields[key] = [x, round(band + (1 - band) * y, 4)]
+    return node
+
+
 def picture(kind, caption_text, skip_target, title):
-    children = PICTURES[kind]()
-    children.append(box("CaptionBand", 0, 0, 1, 0.26, "#000000b0"))
+    children = [above_caption(n) for n in PICTURES[kind]()]
+    children.append(box("CaptionBand", 0, 0, 1, 0.25, "#101820"))
     children.append(text("Caption", 0.08, 0.02, 0.92, 0.24, caption_text if skip_target is None else "",
                          34, "#f5f5f5", "UpperCenter"))
     children.append(text("Title", 0.03, 0.9, 0.5, 0.98, title, 26, "#ffffffd0", "UpperLeft"))
