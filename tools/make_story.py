@@ -20,14 +20,15 @@ CAPTION_LETTER_SECONDS = 0.04  # game time between caption letters
 
 # ---------------------------------------------------------------------------------------------
 # Controls, said the same way in every text.
-DRIVE = "W/S or the on-screen pedals to drive and brake, A/D or the on-screen wheel to steer"
-SHOOT = "click or tap on an enemy to shoot it"
-CAMERA = "C or the camera button changes the view"
-PARK = "stop inside the parking bay until the bar is full"
-PLANE = ("Shift/Ctrl set the throttle, S lifts the nose and W lowers it, A/D roll and Q/E turn "
-         "the rudder (or use the on-screen stick)")
-SHIP = ("W or the on-screen stick pushes the throttle, A/D steer; the boat has no reverse, so "
-        "keep clear of the shallow banks")
+DRIVE = "Drive with W/S and steer with A/D (on screen: the pedals and the wheel)"
+SHOOT = "click or tap an enemy to shoot it"
+CAMERA = "C or the camera button switches the view"
+PARK = "park in the bay until the bar fills"
+PLANE = "Shift/Ctrl set the throttle, S/W lift and lower the nose, A/D roll, Q/E turn (or use the on-screen stick)"
+SHIP = "W or the on-screen stick opens the throttle, A/D steer; the boat has no reverse, so keep off the shallows"
+MOVE = "Drive with W/S and A/D or the on-screen controls"
+HANDBRAKE = "Space or the handbrake button"
+LONGEST_INSTRUCTION = 180  # letters: about three lines of the instruction panel
 
 # ---------------------------------------------------------------------------------------------
 # The stories. Instructions are by level (1..15). Cutscenes are by the object name the handler
@@ -36,21 +37,21 @@ STORIES = [
     {
         "title": "Story 1: The Courier",
         "instructions": [
-            f"Your first day as a courier! Use {DRIVE}. Follow the green markers and {PARK}.",
-            f"Two Black Wheels cars block the depot. Take out both: {SHOOT}. Keep moving with W/S and A/D.",
-            f"Take the delivery van. Use {DRIVE}. Follow the markers to the shop and {PARK}.",
-            f"Gang cars wait along the market road: {SHOOT}, and drive on with W/S and A/D or the on-screen controls.",
-            f"The bridge is closed, so fly the parcels over. {PLANE}. Land on the marked runway.",
-            f"Three gang cars are coming for you. Shoot all three: {SHOOT}. Dodge them with A/D or the on-screen wheel.",
-            f"Fragile parcels in the van today. Use {DRIVE}, and Space or the handbrake button for tight corners.",
-            f"Park the van at the warehouse. Use {DRIVE}, then {PARK}.",
-            f"The gang stole our trucks. Shoot four of their cars: {SHOOT}. Drive with W/S and A/D or the on-screen controls.",
-            f"No clock this time: take the long road out of town at your own pace. Use {DRIVE}; {CAMERA}.",
-            f"Clear the car park: shoot four gang cars ({SHOOT}). The parking bay only counts once all four are gone; then {PARK}.",
-            f"Four gang cars race through the streets. Shoot all four: {SHOOT}. Steer with A/D or the on-screen wheel.",
-            f"The gang boss rides in the marked car. Find it and shoot it: {SHOOT}. Drive with W/S and A/D or the on-screen controls.",
-            f"Bring the van home before the shops close. Use {DRIVE}, and Space or the handbrake button in the bends.",
-            f"Showdown at the depot! Shoot five Black Wheels cars: {SHOOT}. Keep driving with W/S and A/D or the on-screen controls.",
+            f"Your first day as a courier! {DRIVE}. Follow the green markers, then {PARK}.",
+            f"Two Black Wheels cars block the depot: {SHOOT}, and take out both. {MOVE}.",
+            f"Take the delivery van to the shop. {DRIVE}, then {PARK}.",
+            f"Gang cars lurk along the market road: {SHOOT}. {MOVE}.",
+            f"The bridge is closed, so fly the parcels over. {PLANE}. Land on the runway.",
+            f"Three gang cars are coming for you: {SHOOT}, and stop all three. {MOVE}.",
+            f"Fragile parcels today! {DRIVE}; {HANDBRAKE} takes tight corners.",
+            f"Park the van at the warehouse. {DRIVE}, then {PARK}.",
+            f"The gang stole our trucks. Stop four of their cars: {SHOOT}. {MOVE}.",
+            f"No clock this time: take the long road out of town. {DRIVE}. {CAMERA}.",
+            f"Shoot four gang cars in the car park ({SHOOT}). The bay counts only after that; then {PARK}.",
+            f"Four gang cars race through the streets: {SHOOT}, and stop all four. {MOVE}.",
+            f"The gang boss rides in the marked car. Find it and shoot it: click or tap on it. {MOVE}.",
+            f"Bring the van home before the shops close. {DRIVE}; {HANDBRAKE} helps in the bends.",
+            f"Showdown at the depot! Stop five Black Wheels cars: {SHOOT}. {MOVE}.",
         ],
         "cutscenes": {
             "Cutscene0": ("Welcome to Longroad! Your uncle's courier firm needs a new driver, and "
@@ -70,21 +71,21 @@ STORIES = [
     {
         "title": "Story 2: Night Patrol",
         "instructions": [
-            f"Your first night on patrol. Use {DRIVE}; {CAMERA}. Follow the green markers and {PARK}.",
-            f"Two smugglers' cars ignore the stop sign. Stop them: {SHOOT}. Drive with W/S and A/D or the on-screen controls.",
-            f"Take the unmarked car to watch the docks quietly. Use {DRIVE}, and {PARK}.",
-            f"Vipers guard the old road: {SHOOT}, and keep driving with W/S and A/D or the on-screen controls.",
-            f"Follow the smugglers from the air. {PLANE}. Land on the marked runway.",
-            f"Three Viper cars try to ram you. Shoot all three: {SHOOT}. Keep moving with A/D or the on-screen wheel.",
-            f"Drive the witness to the station in the unmarked car. Use {DRIVE}, with Space or the handbrake button for corners.",
-            f"Stake out the warehouse: drive there without being seen. Use {DRIVE}, then {PARK}.",
-            f"The Vipers are moving their cargo tonight. Shoot four of their cars: {SHOOT}. Drive with W/S and A/D.",
-            f"No clock tonight: patrol the quiet hill road in the unmarked car. Use {DRIVE}; {CAMERA}.",
-            f"Clear the Vipers' car park: shoot four cars ({SHOOT}). The parking bay counts only after all four; then {PARK}.",
-            f"Four Viper cars break through the road block. Shoot all four: {SHOOT}. Steer with A/D or the on-screen wheel.",
-            f"The Viper boss is in the marked car. Shoot it: {SHOOT}. Chase it with W/S and A/D or the on-screen controls.",
-            f"Take the unmarked car back to the station before dawn. Use {DRIVE}, and Space or the handbrake button in the bends.",
-            f"The last raid! Shoot five Viper cars: {SHOOT}. Keep driving with W/S and A/D or the on-screen controls.",
+            f"Your first night on patrol. {DRIVE}. Follow the green markers, then {PARK}.",
+            f"Two smugglers' cars ignore the stop sign: {SHOOT}, and stop both. {MOVE}.",
+            f"Watch the docks from the unmarked car. {DRIVE}, then {PARK}.",
+            f"Vipers guard the old road: {SHOOT}. {MOVE}.",
+            f"Follow the smugglers from the air. {PLANE}. Land on the runway.",
+            f"Three Viper cars try to ram you: {SHOOT}, and stop all three. {MOVE}.",
+            f"Drive the witness to the station. {DRIVE}; {HANDBRAKE} takes tight corners.",
+            f"Stake out the warehouse unseen. {DRIVE}, then {PARK}.",
+            f"The Vipers move their cargo tonight. Stop four of their cars: {SHOOT}. {MOVE}.",
+            f"No clock tonight: patrol the quiet hill road. {DRIVE}. {CAMERA}.",
+            f"Shoot four Viper cars at their hideout ({SHOOT}). The bay counts only after that; then {PARK}.",
+            f"Four Viper cars break through the road block: {SHOOT}, and stop all four. {MOVE}.",
+            f"The Viper boss is in the marked car. Shoot it: click or tap on it. {MOVE}.",
+            f"Take the unmarked car back before dawn. {DRIVE}; {HANDBRAKE} helps in the bends.",
+            f"The last raid! Stop five Viper cars: {SHOOT}. {MOVE}.",
         ],
         "cutscenes": {
             "Cutscene0": ("Officer, welcome to the night shift. A smuggling ring called the Vipers "
@@ -104,21 +105,21 @@ STORIES = [
     {
         "title": "Story 3: Valley Ranger",
         "instructions": [
-            f"You are the new ranger of Green Valley. Use {DRIVE}. Follow the green markers and {PARK}.",
-            f"Poachers are in the valley! Stop their two cars: {SHOOT}. Drive with W/S and A/D or the on-screen controls.",
-            f"Take the supply truck to the ranger station. Use {DRIVE}, then {PARK}.",
-            f"Poachers hide along the forest track: {SHOOT}, and keep driving with W/S and A/D or the on-screen controls.",
-            f"Search the hills from the air. {PLANE}. Land on the marked airstrip.",
-            f"Three poacher trucks circle the camp. Shoot all three: {SHOOT}. Dodge them with A/D or the on-screen wheel.",
-            f"Carry the hurt deer to the vet in the truck. Use {DRIVE}, with Space or the handbrake button for sharp bends.",
-            f"Bring the truck to the old bridge. Use {DRIVE}, then {PARK}.",
-            f"The poachers' boss sends four cars. Shoot four of them: {SHOOT}. Drive with W/S and A/D or the on-screen controls.",
-            f"No clock today: drive the truck around the lake at your own pace. Use {DRIVE}; {CAMERA}.",
-            f"Clear the poachers' camp: shoot four cars ({SHOOT}). The parking bay counts only after all four; then {PARK}.",
-            f"Four poacher cars race for the border. Shoot all four: {SHOOT}. Steer with A/D or the on-screen wheel.",
-            f"The poachers' leader drives the marked car. Shoot it: {SHOOT}. Follow it with W/S and A/D or the on-screen controls.",
-            f"Drive the truck back to the station before the storm. Use {DRIVE}, and Space or the handbrake button in the bends.",
-            f"Save the valley! Shoot five poacher cars: {SHOOT}. Keep driving with W/S and A/D or the on-screen controls.",
+            f"Welcome, new ranger of Green Valley! {DRIVE}. Follow the green markers, then {PARK}.",
+            f"Poachers in the valley! Two of their cars: {SHOOT}, and stop both. {MOVE}.",
+            f"Take the supply truck to the ranger station. {DRIVE}, then {PARK}.",
+            f"Poachers hide along the forest track: {SHOOT}. {MOVE}.",
+            f"Search the hills from the air. {PLANE}. Land on the airstrip.",
+            f"Three poacher trucks circle the camp: {SHOOT}, and stop all three. {MOVE}.",
+            f"Carry the hurt deer to the vet. {DRIVE}; {HANDBRAKE} takes tight corners.",
+            f"Bring the truck to the old bridge. {DRIVE}, then {PARK}.",
+            f"The poachers' boss sends his cars. Stop four of them: {SHOOT}. {MOVE}.",
+            f"No clock today: drive around the lake at your own pace. {DRIVE}. {CAMERA}.",
+            f"Shoot four poacher cars at their camp ({SHOOT}). The bay counts only after that; then {PARK}.",
+            f"Four poacher cars race for the border: {SHOOT}, and stop all four. {MOVE}.",
+            f"The poachers' leader drives the marked car. Shoot it: click or tap on it. {MOVE}.",
+            f"Drive back to the station before the storm. {DRIVE}; {HANDBRAKE} helps in the bends.",
+            f"Save the valley! Stop five poacher cars: {SHOOT}. {MOVE}.",
         ],
         "cutscenes": {
             "Cutscene0": ("Green Valley is home to deer, bears and eagles, and now to you, its new "
@@ -146,21 +147,21 @@ STORIES = [
     {
         "title": "Story 4: Harbour Guard",
         "instructions": [
-            f"Captain, the harbour guard needs you on the roads too. Use {DRIVE}. Follow the green markers and {PARK}.",
-            f"Two pirate cars raid the fish market. Stop them: {SHOOT}. Drive with W/S and A/D or the on-screen controls.",
-            f"Take the harbour jeep to the lighthouse. Use {DRIVE}, then {PARK}.",
-            f"Pirates hide between the containers: {SHOOT}, and keep driving with W/S and A/D or the on-screen controls.",
+            f"Captain, patrol the harbour roads. {DRIVE}. Follow the green markers, then {PARK}.",
+            f"Two pirate cars raid the fish market: {SHOOT}, and stop both. {MOVE}.",
+            f"Take the harbour jeep to the lighthouse. {DRIVE}, then {PARK}.",
+            f"Pirates hide between the containers: {SHOOT}. {MOVE}.",
             f"To the patrol boat! {SHIP}. Sail to the goal buoy.",
-            f"Three pirate cars break out of the docks. Shoot all three: {SHOOT}. Dodge them with A/D or the on-screen wheel.",
-            f"Drive the harbour master to the meeting in the jeep. Use {DRIVE}, with Space or the handbrake button for corners.",
-            f"Drive the jeep to the boat sheds. Use {DRIVE}, then {PARK}.",
-            f"Pirate cars carry the stolen cargo. Shoot four of them: {SHOOT}. Drive with W/S and A/D or the on-screen controls.",
-            f"Back on the water, no clock this time. {SHIP}. Sail to the pirates' island.",
-            f"Clear the pier: shoot four pirate cars ({SHOOT}). The parking bay counts only after all four; then {PARK}.",
-            f"Four pirate cars race to their ship. Shoot all four: {SHOOT}. Steer with A/D or the on-screen wheel.",
-            f"The pirate captain drives the marked car. Shoot it: {SHOOT}. Chase it with W/S and A/D or the on-screen controls.",
-            f"Take the jeep back to the harbour office before the tide turns. Use {DRIVE}, and Space or the handbrake button in the bends.",
-            f"The pirates' last stand! Shoot five pirate cars: {SHOOT}. Keep driving with W/S and A/D or the on-screen controls.",
+            f"Three pirate cars break out of the docks: {SHOOT}, and stop all three. {MOVE}.",
+            f"Drive the harbour master to his meeting. {DRIVE}; {HANDBRAKE} takes tight corners.",
+            f"Drive the jeep to the boat sheds. {DRIVE}, then {PARK}.",
+            f"Pirate cars carry the stolen cargo. Stop four of them: {SHOOT}. {MOVE}.",
+            f"Back on the water, no clock this time. {SHIP}. Sail to the island.",
+            f"Shoot four pirate cars on the pier ({SHOOT}). The bay counts only after that; then {PARK}.",
+            f"Four pirate cars race to their ship: {SHOOT}, and stop all four. {MOVE}.",
+            f"The pirate captain drives the marked car. Shoot it: click or tap on it. {MOVE}.",
+            f"Take the jeep back before the tide turns. {DRIVE}; {HANDBRAKE} helps in the bends.",
+            f"The pirates' last stand! Stop five pirate cars: {SHOOT}. {MOVE}.",
         ],
         "cutscenes": {
             "Cutscene0": ("Ahoy, Captain! Pirates have been stealing from the harbour every night. "
@@ -180,21 +181,21 @@ STORIES = [
     {
         "title": "Story 5: Desert Convoy",
         "instructions": [
-            f"The town of Dry Springs is cut off, and you drive its supplies. Use {DRIVE}. Follow the green markers and {PARK}.",
-            f"Bandits on the desert road! Stop their two cars: {SHOOT}. Drive with W/S and A/D or the on-screen controls.",
-            f"Take the water truck to the well. Use {DRIVE}, then {PARK}.",
-            f"Bandits wait behind the dunes: {SHOOT}, and keep driving with W/S and A/D or the on-screen controls.",
-            f"Fly the medicine over the canyon. {PLANE}. Land on the marked airstrip.",
-            f"Three bandit cars chase the convoy. Shoot all three: {SHOOT}. Dodge them with A/D or the on-screen wheel.",
-            f"Drive the water truck gently over the rocks. Use {DRIVE}, with Space or the handbrake button for sharp turns.",
-            f"Bring the water truck into the town square. Use {DRIVE}, then {PARK}.",
-            f"The bandits attack the camp. Shoot four of their cars: {SHOOT}. Drive with W/S and A/D or the on-screen controls.",
-            f"No clock today: cross the salt flats in the truck at your own pace. Use {DRIVE}; {CAMERA}.",
-            f"Clear the oasis: shoot four bandit cars ({SHOOT}). The parking bay counts only after all four; then {PARK}.",
-            f"Four bandit cars block the pass. Shoot all four: {SHOOT}. Steer with A/D or the on-screen wheel.",
-            f"The bandit chief drives the marked car. Shoot it: {SHOOT}. Follow it with W/S and A/D or the on-screen controls.",
-            f"Take the truck home before the sandstorm. Use {DRIVE}, and Space or the handbrake button in the bends.",
-            f"Free the desert road! Shoot five bandit cars: {SHOOT}. Keep driving with W/S and A/D or the on-screen controls.",
+            f"Dry Springs needs supplies. {DRIVE}. Follow the green markers, then {PARK}.",
+            f"Bandits on the desert road! Two cars: {SHOOT}, and stop both. {MOVE}.",
+            f"Take the water truck to the well. {DRIVE}, then {PARK}.",
+            f"Bandits wait behind the dunes: {SHOOT}. {MOVE}.",
+            f"Fly the medicine over the canyon. {PLANE}. Land on the airstrip.",
+            f"Three bandit cars chase the convoy: {SHOOT}, and stop all three. {MOVE}.",
+            f"Ease the water truck over the rocks. {DRIVE}; {HANDBRAKE} takes tight corners.",
+            f"Bring the water truck into the town square. {DRIVE}, then {PARK}.",
+            f"The bandits attack the camp. Stop four of their cars: {SHOOT}. {MOVE}.",
+            f"No clock today: cross the salt flats at your own pace. {DRIVE}. {CAMERA}.",
+            f"Shoot four bandit cars at the oasis ({SHOOT}). The bay counts only after that; then {PARK}.",
+            f"Four bandit cars block the pass: {SHOOT}, and stop all four. {MOVE}.",
+            f"The bandit chief drives the marked car. Shoot it: click or tap on it. {MOVE}.",
+            f"Get home before the sandstorm. {DRIVE}; {HANDBRAKE} helps in the bends.",
+            f"Free the desert road! Stop five bandit cars: {SHOOT}. {MOVE}.",
         ],
         "cutscenes": {
             "Cutscene0": ("The only road to Dry Springs crosses the desert, and bandits rule it. "
@@ -218,21 +219,21 @@ STORIES = [
     {
         "title": "Story 6: The Great Escape",
         "instructions": [
-            f"You were framed, and now you must get out of the city. Use {DRIVE}. Follow the green markers and {PARK}.",
-            f"Two fake police cars block your way. Stop them: {SHOOT}. Drive with W/S and A/D or the on-screen controls.",
-            f"Swap to the getaway car in the old garage. Use {DRIVE}, then {PARK}.",
-            f"The crooks' men wait along the highway: {SHOOT}, and keep driving with W/S and A/D or the on-screen controls.",
-            f"Escape by air! {PLANE}. Land on the marked runway.",
-            f"Three crooks' cars chase you. Shoot all three: {SHOOT}. Dodge them with A/D or the on-screen wheel.",
-            f"Slip through the back streets in the getaway car. Use {DRIVE}, with Space or the handbrake button for corners.",
-            f"Hide the getaway car in the parking tower. Use {DRIVE}, then {PARK}.",
-            f"The crooks hunt you down. Shoot four of their cars: {SHOOT}. Drive with W/S and A/D or the on-screen controls.",
-            f"No clock now, nobody follows you: drive the getaway car through the hills at your own pace. Use {DRIVE}; {CAMERA}.",
-            f"Clear the crooks' hideout: shoot four cars ({SHOOT}). The parking bay counts only after all four; then {PARK}.",
-            f"Four crooks' cars race to warn their boss. Shoot all four: {SHOOT}. Steer with A/D or the on-screen wheel.",
-            f"The real thief drives the marked car. Shoot it: {SHOOT}. Chase it with W/S and A/D or the on-screen controls.",
-            f"Drive the getaway car to the court house with the proof. Use {DRIVE}, and Space or the handbrake button in the bends.",
-            f"Clear your name! Shoot five crooks' cars: {SHOOT}. Keep driving with W/S and A/D or the on-screen controls.",
+            f"You were framed: get out of the city! {DRIVE}. Follow the green markers, then {PARK}.",
+            f"Two fake police cars block your way: {SHOOT}, and stop both. {MOVE}.",
+            f"Swap to the getaway car in the old garage. {DRIVE}, then {PARK}.",
+            f"The crooks' men wait along the highway: {SHOOT}. {MOVE}.",
+            f"Escape by air! {PLANE}. Land on the runway.",
+            f"Three crooks' cars chase you: {SHOOT}, and stop all three. {MOVE}.",
+            f"Slip through the back streets. {DRIVE}; {HANDBRAKE} takes tight corners.",
+            f"Hide the getaway car in the parking tower. {DRIVE}, then {PARK}.",
+            f"The crooks hunt you down. Stop four of their cars: {SHOOT}. {MOVE}.",
+            f"No clock now, nobody follows you: cross the hills. {DRIVE}. {CAMERA}.",
+            f"Shoot four cars at the crooks' hideout ({SHOOT}). The bay counts only after that; then {PARK}.",
+            f"Four crooks' cars race to warn their boss: {SHOOT}, and stop all four. {MOVE}.",
+            f"The real thief drives the marked car. Shoot it: click or tap on it. {MOVE}.",
+            f"Take the proof to the court house. {DRIVE}; {HANDBRAKE} helps in the bends.",
+            f"Clear your name! Stop five crooks' cars: {SHOOT}. {MOVE}.",
         ],
         "cutscenes": {
             "Cutscene0": ("Someone robbed the city bank and left your car at the scene. Nobody "
@@ -557,6 +558,10 @@ def instructions():
     for name, story in zip(names, STORIES):
         if len(story["instructions"]) != 15:
             sys.exit(f"{story['title']}: {len(story['instructions'])} instructions, 15 expected")
+        for level, said in enumerate(story["instructions"], 1):
+            if len(said) > LONGEST_INSTRUCTION:
+                sys.exit(f"{story['title']} level {level}: {len(said)} letters, at most "
+                         f"{LONGEST_INSTRUCTION} fit the panel")
         fields[name] = story["instructions"]
     return {"name": "Instructions", "components": [{"type": "AutoType", "fields": fields}]}
 

@@ -135,7 +135,7 @@ TEST_F(StoryTemplates, EveryInstructionTellsWhatToDoAndWithWhichControls) {
   load(0, 1);
   // A desktop key and an on-screen control in every text.
   const std::regex key(R"(\b(W|A|S|D|C|Q|E|Space|Shift|Ctrl)\b|\bclick\b)");
-  const std::regex onScreen(R"(on-screen|\btap\b|button)");
+  const std::regex onScreen(R"(on[- ]screen|\btap\b|button)");
   // What the level's rules ask for, in words the player reads: the kill counts of the level
   // check, the marked car of level 13, parking after the kills of level 11.
   const std::map<int, std::vector<std::string>> byLevel = {
