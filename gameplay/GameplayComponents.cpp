@@ -15,6 +15,7 @@
 #include "gameplay/PlaneParkPoint.h"
 #include "gameplay/RandomActivation.h"
 #include "gameplay/ReviveOffer.h"
+#include "gameplay/TutorialAction.h"
 #include "platform/scene/component_registry.h"
 
 void registerGameplayComponents(lr::ComponentRegistry& registry) {
@@ -24,6 +25,7 @@ void registerGameplayComponents(lr::ComponentRegistry& registry) {
   registry.add<AutoType>();
   registry.add<CutsceneText>();
   registry.add<GameTutorial>();
+  registry.add<TutorialAction>();
   registry.add<AcitivateFirstChild>();
   registry.add<EnableAfterTime>();
   registry.add<DestroyObj>();

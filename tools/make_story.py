@@ -576,7 +576,13 @@ TUTORIAL_STEPS = [
 ]
 
 
+DRIVE_METRES = 5  # how far the first step's drive must go
+
+
 def tutorial():
+    """The lesson, with the actions that need nothing of the level: the drive (the scene sets
+    `Watch` to the player's vehicle) and the C key. The camera button and the parking bay of
+    the level report steps 2 and 3 (TutorialAction with PlayerEnters on the bay)."""
     steps = []
     for i, (name, message) in enumerate(TUTORIAL_STEPS):
         steps.append({"name": f"Step{i + 1}{name}", "active": False, "components": [stretch()],
@@ -587,12 +593,18 @@ def tutorial():
              "components": [stretch(0.2, 0.72, 0.8, 0.95),
                             {"type": "Image", "fields": {"Color": "#0d47a1d8", "RaycastTarget": False}}],
              "children": steps}
+    actions = [
+        {"name": "DriveAction", "components": [{"type": "TutorialAction", "fields": {
+            "Tutorial": ".", "Step": 1, "Distance": DRIVE_METRES}}]},
+        {"name": "CameraKey", "components": [{"type": "TutorialAction", "fields": {
+            "Tutorial": ".", "Step": 2, "Key": "C"}}]},
+    ]
     return {"name": "DrivingTutorial", "active": False,
             "components": [stretch(),
                            {"type": "GameTutorial", "fields": {
                                "Instruction": [f"MsgPanel/{s['name']}" for s in steps],
                                "MsgPanel": "MsgPanel"}}],
-            "children": [panel]}
+            "children": [panel] + actions}
 
 
 def dump(value, indent=0):

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -19,8 +20,10 @@
 #include "gameplay/GameTutorial.h"
 #include "gameplay/GameplayComponents.h"
 #include "platform/engine/resources.h"
+#include "platform/input/input.h"
 #include "platform/kits/register.h"
 #include "platform/physics/register.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/render_components.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_loader.h"
@@ -44,7 +47,15 @@ constexpr const char* kPlacement = R"({"objects": [
       {"name": "InstructionText", "components": [{"type": "Text"}]},
       {"name": "OK", "active": false}]},
     {"template": "StoryCutscenes", "name": "Cutscenes"},
-    {"template": "DrivingTutorial", "name": "DrivingTutorial"}]}
+    {"template": "DrivingTutorial", "name": "DrivingTutorial",
+     "overrides": {"DriveAction": {"TutorialAction": {"Watch": "/PlayerCar"}}}}]},
+  {"name": "PlayerCar", "tag": "Player", "transform": {"position": [0, 0, -20]}, "components": [
+    {"type": "BoxCollider", "fields": {"size": [1.8, 1, 4]}},
+    {"type": "Rigidbody", "fields": {"useGravity": false}}]},
+  {"name": "ParkingBay", "components": [
+    {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [4, 2, 6]}},
+    {"type": "TutorialAction", "fields": {"Tutorial": "Canvas/DrivingTutorial", "Step": 3,
+                                          "PlayerEnters": true}}]}
 ]})";
 
 // The cutscenes the gameplay code shows, by mode: the handler's arrays (openings of levels 1,
@@ -261,6 +272,8 @@ INSTANTIATE_TEST_SUITE_P(AllModes, StoryCutscene, ::testing::ValuesIn(captionedC
                            return "Mode" + std::to_string(info.param.mode) + "_" + info.param.name;
                          });
 
+// The lesson as the first level plays it: the drive and the C key are the template's own
+// actions, the parking bay's is the level's.
 TEST_F(StoryTemplates, DrivingTutorialTeachesDrivingTheCameraAndParkingInOrder) {
   load(0, 1);
   GameManager::Instance().Objectives = 2;  // the tutorial's own task and the level's
@@ -270,20 +283,39 @@ TEST_F(StoryTemplates, DrivingTutorialTeachesDrivingTheCameraAndParkingInOrder) 
   advance(0.1);
   const GameTutorial& tutorial = *root.getComponent<GameTutorial>();
   ASSERT_EQ(tutorial.Instruction.size(), 3u);
-  // Each step names its action's key and its on-screen control.
-  const std::vector<std::vector<std::string>> words = {
-      {"W", "A and D", "on-screen"}, {"C", "camera button"}, {"parking bay", "bar"}};
+  lr::Rigidbody& car = *object("PlayerCar").getComponent<lr::Rigidbody>();
+  auto driveTo = [&](float z) {
+    car.movePosition({0, 0, z});
+    car.setVelocity({0, 0, 0});
+    advance(0.1);
+  };
+  auto pressC = [&] {
+    input_.pressKey(lr::Key::C);
+    advance(0.01);
+    input_.releaseKey(lr::Key::C);
+    advance(0.01);
+  };
+  // Each step names its action's key and its on-screen control, and that action ends it.
+  struct Step {
+    std::vector<std::string> words;
+    std::function<void()> act;
+  };
+  const std::vector<Step> steps = {
+      {{"W", "A and D", "on-screen"}, [&] { driveTo(-12); }},
+      {{"C", "camera button"}, pressC},
+      {{"parking bay", "bar"}, [&] { driveTo(0); }},
+  };
   lr::GameObject& panel = object("Canvas/DrivingTutorial/MsgPanel");
-  for (int step = 1; step <= 3; ++step) {
-    SCOPED_TRACE("step " + std::to_string(step));
-    lr::GameObject* message = tutorial.Instruction[static_cast<size_t>(step - 1)].get();
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i + 1));
+    lr::GameObject* message = tutorial.Instruction[i].get();
     ASSERT_NE(message, nullptr);
     EXPECT_TRUE(panel.activeSelf());
     EXPECT_TRUE(message->activeSelf());
     const std::string said = message->find("Message")->getComponent<lr::Text>()->text();
-    for (const std::string& w : words[static_cast<size_t>(step - 1)])
+    for (const std::string& w : steps[i].words)
       EXPECT_NE(said.find(w), std::string::npos) << w << " in " << said;
-    root.getComponent<GameTutorial>()->ShowInstruction(step);
+    steps[i].act();
     EXPECT_FALSE(panel.activeSelf());
     EXPECT_FALSE(message->activeSelf());
     advance(GameTutorial::kFollowUpSeconds + 0.1);
