@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "platform/audio/audio_clip.h"
@@ -21,6 +22,8 @@ struct SoundCase {
   float minSeconds, maxSeconds;
   bool loops;
 };
+
+void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.clip; }
 
 class StorySounds : public GameplayTest, public ::testing::WithParamInterface<SoundCase> {
  protected:

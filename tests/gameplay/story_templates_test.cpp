@@ -9,6 +9,7 @@
 #include <cctype>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <string>
@@ -224,6 +225,8 @@ struct CutsceneCase {
   int mode;
   std::string name;
 };
+
+void PrintTo(const CutsceneCase& c, std::ostream* os) { *os << "Mode" << c.mode << "/" << c.name; }
 
 std::vector<CutsceneCase> captionedCutscenes() {
   std::vector<CutsceneCase> out;
