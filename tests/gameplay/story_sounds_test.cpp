@@ -78,7 +78,6 @@ INSTANTIATE_TEST_SUITE_P(Assets, StorySounds,
                          [](const ::testing::TestParamInfo<SoundCase>& info) {
                            std::string name = info.param.clip.substr(info.param.clip.find('/') + 1);
                            name = name.substr(0, name.find('.'));
-                           std::replace(name.begin(), name.end(), '_', 'X');
                            return name;
                          });
 
