@@ -15,6 +15,11 @@
 #include "gameplay/PlaneParkPoint.h"
 #include "gameplay/RandomActivation.h"
 #include "gameplay/ReviveOffer.h"
+#include "gameplay/Ship.h"
+#include "gameplay/ShipBobble.h"
+#include "gameplay/ShipController.h"
+#include "gameplay/ShipTilt.h"
+#include "gameplay/WaterCollide.h"
 #include "gameplay/TutorialAction.h"
 #include "platform/scene/component_registry.h"
 
@@ -36,4 +41,9 @@ void registerGameplayComponents(lr::ComponentRegistry& registry) {
   registry.add<IKControl>();
   registry.add<FullScreenOption>();
   registry.add<FollowCamera>();
+  registry.add<ShipController>();
+  registry.add<ShipBobble>();
+  registry.add<ShipTilt>();
+  registry.add<Ship>();
+  registry.add<WaterCollide>();
 }
