@@ -9,16 +9,22 @@
 #include "gameplay/FullScreenOption.h"
 #include "gameplay/GameTutorial.h"
 #include "gameplay/GameplayHandler.h"
+#include "gameplay/GunShootAI.h"
+#include "gameplay/HealthManager.h"
 #include "gameplay/IKControl.h"
 #include "gameplay/LookAt.h"
+#include "gameplay/MoveBullet.h"
 #include "gameplay/ObjectRotator.h"
 #include "gameplay/PlaneParkPoint.h"
+#include "gameplay/ProjectileScript.h"
 #include "gameplay/RandomActivation.h"
 #include "gameplay/ReviveOffer.h"
 #include "gameplay/Ship.h"
 #include "gameplay/ShipBobble.h"
 #include "gameplay/ShipController.h"
 #include "gameplay/ShipTilt.h"
+#include "gameplay/StopChase.h"
+#include "gameplay/TouchShoot.h"
 #include "gameplay/WaterCollide.h"
 #include "gameplay/TutorialAction.h"
 #include "platform/scene/component_registry.h"
@@ -46,4 +52,11 @@ void registerGameplayComponents(lr::ComponentRegistry& registry) {
   registry.add<ShipTilt>();
   registry.add<Ship>();
   registry.add<WaterCollide>();
+  registry.add<GunShootAI>();
+  registry.add<TouchShoot>();
+  registry.add<MoveBullet>();
+  registry.add<ProjectileScript>();
+  registry.add<HealthManager>();
+  registry.add<StopChase>();
+  registry.add<Level2>();
 }

@@ -15,6 +15,7 @@
 #include "core/PlayerActivation.h"
 #include "core/ZKR_GameController.h"
 #include "gameplay/AutoType.h"
+#include "gameplay/TouchShoot.h"
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/math.h"
@@ -55,7 +56,7 @@ class GameplayHandler : public lr::Component, public PlayerActivation {
   lr::Ref<lr::Image> PlayerHealthImage;
   float PlayerHealth = kFullHealth;
   lr::Ref<lr::GameObject> VehicleSettingPanel;
-  lr::Ref<lr::GameObject> Shoot;  // the tap-to-shoot object; kept for the scene, unused here
+  lr::Ref<TouchShoot> Shoot;  // kept for the scene; the handler never uses it
   lr::Ref<lr::Image> ParkBar;
   lr::Ref<lr::GameObject> GetHitImage;
   lr::Ref<lr::GameObject> RevivePanel;

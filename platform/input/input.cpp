@@ -151,6 +151,10 @@ void Input::setAxisOverride(const std::string& axis, std::optional<float> value)
 
 void Input::pressKey(Key key) { queue_.push_back({Event::Kind::KeyDown, key, {}}); }
 void Input::releaseKey(Key key) { queue_.push_back({Event::Kind::KeyUp, key, {}}); }
+void Input::setScreenSize(Vec2 size) {
+  if (size.x > 0 && size.y > 0) screenSize_ = size;
+}
+
 void Input::pointerPress(Vec2 p, int pointer) {
   queue_.push_back({Event::Kind::PointerDown, Key::Unknown, p, pointer});
 }

@@ -158,6 +158,9 @@ class Input final : public System {
   bool backKeyHeld() const { return getKey(Key::Escape); }
 
   const GamepadState& gamepad() const { return gamepad_; }
+  // The size in pixels of the screen pointer positions refer to, as the pointer path last
+  // gave it (1280 x 720 until then): what a camera ray through a pointer needs.
+  Vec2 screenSize() const { return screenSize_; }
 
   // ---- axes ----
   // Providers are read whenever the axis is read; remove them before what they read goes.
@@ -178,6 +181,8 @@ class Input final : public System {
   void pointerMove(Vec2 position, int pointer = 0);
   void pointerRelease(Vec2 position, int pointer = 0);
   void setGamepad(const GamepadState& state);
+  // A size without area is ignored.
+  void setScreenSize(Vec2 size);
   // Everything released (focus lost).
   void releaseAll();
 
@@ -217,6 +222,7 @@ class Input final : public System {
   Vec2 primaryPosition_;
   uint64_t pointerEvents_ = 0;
   GamepadState gamepad_;
+  Vec2 screenSize_{1280, 720};
   std::vector<Provider> providers_;
   std::map<std::string, float, std::less<>> overrides_;
   AxisProviderId nextProvider_ = 1;

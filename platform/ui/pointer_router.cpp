@@ -116,8 +116,14 @@ PointerOwner PointerRouter::press(const PointerEvent& event) {
   }
   route.owner = PointerOwner::Game;
   store();
-  if (Input* input = Input::of(world())) input->pointerPress(event.position, event.pointer);
+  if (Input* input = gameInput(event)) input->pointerPress(event.position, event.pointer);
   return PointerOwner::Game;
+}
+
+Input* PointerRouter::gameInput(const PointerEvent& event) {
+  Input* input = Input::of(world());
+  if (input) input->setScreenSize(event.screen);
+  return input;
 }
 
 void PointerRouter::move(const PointerEvent& event) {
@@ -125,7 +131,7 @@ void PointerRouter::move(const PointerEvent& event) {
   auto it = routes_.find(event.pointer);
   if (it == routes_.end()) {
     // A pointer that is not down is the mouse hovering: the game may follow it.
-    if (Input* input = Input::of(world())) input->pointerMove(event.position, event.pointer);
+    if (Input* input = gameInput(event)) input->pointerMove(event.position, event.pointer);
     return;
   }
   Route& route = it->second;
@@ -139,7 +145,7 @@ void PointerRouter::move(const PointerEvent& event) {
         slider->slideTo(sliderValueAt(*slider, event));
       break;
     case PointerOwner::Game:
-      if (Input* input = Input::of(world())) input->pointerMove(event.position, event.pointer);
+      if (Input* input = gameInput(event)) input->pointerMove(event.position, event.pointer);
       break;
     case PointerOwner::Button:  // stays armed; the release decides
     case PointerOwner::None:

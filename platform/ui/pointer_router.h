@@ -24,6 +24,7 @@
 namespace lr {
 
 class Button;
+class Input;
 class World;
 
 // Who a pointer's press went to. None: no press, or one that nothing may act on: a control
@@ -72,6 +73,8 @@ class PointerRouter : public Component {
   // The route's target while it may still be called (alive, active and enabled); otherwise
   // the route is dropped and nothing is called.
   static PointerTarget* liveTarget(Route& route);
+  // The world's Input, told the screen the event's position refers to (camera rays need it).
+  Input* gameInput(const PointerEvent& event);
   PointerOwner offerToTargets(Component& hit, const PointerEvent& event, Route& route);
 
   std::map<int, Route> routes_;
