@@ -175,6 +175,7 @@ void BM_CombatMinute(benchmark::State& state) {
     Level level;
     lr::CurrentWorldScope scope(level.world);
     Window first, last;
+    std::vector<Window> tens(static_cast<size_t>(kMinute / kWindow));  // cost of each 10 s
     int taps = 0;
     double nextTap = 0;
     const int frames = static_cast<int>(std::lround(kMinute / kFrame));
@@ -193,6 +194,8 @@ void BM_CombatMinute(benchmark::State& state) {
           std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       if (now < kWindow) first.add(took, level);
       if (now >= kMinute - kWindow) last.add(took, level);
+      tens[std::min<size_t>(static_cast<size_t>(now / kWindow), tens.size() - 1)].frameSeconds +=
+          took;
     }
     int shots = 0;
     for (const lr::GameObject* gun : level.guns)
@@ -210,6 +213,9 @@ void BM_CombatMinute(benchmark::State& state) {
     std::printf("%-28s %12d %12d\n", "live objects (peak)", first.maxObjects, last.maxObjects);
     std::printf("%-28s %12d %12d\n", "routines (peak)", first.maxRoutines, last.maxRoutines);
     std::printf("%-28s %12d %12d\n", "colliders (peak)", first.maxColliders, last.maxColliders);
+    std::printf("%-28s", "frame cost by 10 s (us)");
+    for (const Window& w : tens) std::printf(" %7.1f", w.frameSeconds * 1e6 / (kWindow / kFrame));
+    std::printf("\n");
     std::printf("taps %d (%d hit an enemy), enemy shots %d, player health %.0f\n\n", taps,
                 shooter->shots(), shots, handler ? handler->PlayerHealth : 0.0f);
   }
