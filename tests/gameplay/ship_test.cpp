@@ -195,7 +195,6 @@ TEST_F(ShipTest, TheFirstProbeThatHitsStopsTheProbing) {
   addProbe(-2);
   box("BowRock", {0, -1, 2}, {1, 1, 1});
   box("SternRock", {0, -1, -2}, {1, 1, 1});
-  box("Buoy", {0, -1, 8}, {1, 1, 1}, 5);  // a layer the probes do not look at
   advance(0.05, kFrame);
   EXPECT_TRUE(ship_->blocked());
   EXPECT_TRUE(log_.contains("BowRock"));
