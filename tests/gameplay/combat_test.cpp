@@ -353,21 +353,20 @@ TEST_P(EnemyHealth, HitsUntilDeathAndWhatTheDeathCounts) {
   EXPECT_FLOAT_EQ(bar.fillAmount(), health->Health / 100);
   health->Takedamage();
   health->Takedamage();  // a second projectile of the same step
+  const bool car = std::string(c.enemy) == "EnemyCar";
+  // The enemy's own parts can be read until the end of this frame.
+  EXPECT_EQ(icon->Hidden, car && c.wreck) << "only a counted kill leaves the minimap";
+  EXPECT_EQ(health->_obj.alive(), car && c.wreck) << "the car's wreck is kept in _obj";
   advance(0.02);
   EXPECT_FALSE(ref.alive());
   EXPECT_EQ(h_->Kills - killsBefore, c.kills);
   EXPECT_EQ(completions() - before, c.completions);
-  const bool car = std::string(c.enemy) == "EnemyCar";
   EXPECT_EQ(countNamed("ExplosionEffect"), car ? 1 : 0);
   EXPECT_EQ(countNamed("BloodEffect"), car ? 0 : c.hitsToDie);
   if (*c.left) {
     EXPECT_EQ(countNamed(c.left), 1);
-    EXPECT_EQ(health->_obj.alive(), car);
   } else {
     EXPECT_EQ(countNamed("EnemyCarWreck") + countNamed("EnemyPersonDown"), 0);
-  }
-  if (car && c.wreck) {
-    EXPECT_TRUE(icon->Hidden) << "a counted kill leaves the minimap";
   }
 }
 
