@@ -25,8 +25,8 @@
 #include "gameplay/ShipTilt.h"
 #include "gameplay/StopChase.h"
 #include "gameplay/TouchShoot.h"
-#include "gameplay/WaterCollide.h"
 #include "gameplay/TutorialAction.h"
+#include "gameplay/WaterCollide.h"
 #include "platform/scene/component_registry.h"
 
 void registerGameplayComponents(lr::ComponentRegistry& registry) {

@@ -68,6 +68,7 @@ TEST_F(CombatTest, AGunFiresWhileThePlayerIsInRangeAndStopsTheFrameAfterItLeaves
   EXPECT_EQ(gun.Enemy.get(), &player);
   advance(1.5);
   EXPECT_EQ(gun.shots(), 2) << "then one every shootTime";
+  EXPECT_EQ(sounds_.startsOf("audio/shot.wav"), 2) << "each with its sound";
 
   // Tracks the target every frame as it moves inside the range.
   player.transform().setPosition({20, 0.6f, 10});
@@ -150,6 +151,10 @@ class TapTest : public CombatTest {
     shoot_->Point = gun1_->gameObject().find("Muzzle");
     shoot_->Mode2Point = gun2_->gameObject().find("Muzzle");
     shoot_->Bullet = "Projectile";
+    auto& sound = holder.addComponent<lr::AudioSource>();
+    sound.PlayOnAwake = false;
+    shoot_->source = &sound;
+    shoot_->Clip = "audio/shot.wav";
     advance(0.02);  // start: finds the camera
   }
 
@@ -190,6 +195,7 @@ TEST_F(TapTest, ATapOnAnEnemyFiresFromBothMuzzlesAndTurnsBothGuns) {
   tap(screenPointOf(*car));
   EXPECT_EQ(shoot_->shots(), 1);
   EXPECT_EQ(countNamed("Projectile"), 2) << "one from each muzzle, the hidden gun's too";
+  EXPECT_EQ(sounds_.startsOf("audio/shot.wav"), 1) << "one shot sound for the pair";
   EXPECT_GT(lr::angle(before1, gun1_->transform().rotation()), 1.0f);
   EXPECT_GT(lr::angle(before2, gun2_->transform().rotation()), 1.0f);
   // One step at 38 x 0.01 s: part of the way, not all of it.
@@ -221,6 +227,7 @@ TEST_F(TapTest, TapsOnAnythingButAnEnemyFireNothing) {
   tap(carPoint);  // on the button
   EXPECT_EQ(shoot_->shots(), 0);
   EXPECT_EQ(countNamed("Projectile"), 0);
+  EXPECT_EQ(sounds_.startsOf("audio/shot.wav"), 0);
 }
 
 TEST_F(TapTest, TheMouseAimsWithACrosshairWhileShootingIsOn) {
