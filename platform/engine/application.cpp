@@ -11,6 +11,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/engine/url.h"
+#include "platform/engine/world.h"
 
 extern char** environ;
 
@@ -49,7 +50,8 @@ Application::Application(AppConfig config)
   if (g_current == nullptr) {
     g_current = this;
   } else {
-    Log::error("A second Application was created; the first stays current");
+    Log::error(
+        "A second Application was created; the first stays current outside the second's worlds");
   }
   for (const std::string& error : config_.paths.ensureCreated()) Log::error(error);
   settings_.load();
@@ -61,7 +63,14 @@ Application::~Application() {
   if (g_current == this) g_current = nullptr;
 }
 
-Application* Application::current() { return g_current; }
+Application* Application::current() {
+  // Code running for a world (its frame, or a CurrentWorldScope) belongs to that world's
+  // game, which may be a second one in the process (the level bot plays in a game of its own
+  // beside an automation session).
+  if (const World* world = World::currentOrNull(); world != nullptr && world->app() != nullptr)
+    return world->app();
+  return g_current;
+}
 
 bool Application::isOpenableURL(std::string_view url) { return isHttpUrl(url); }
 

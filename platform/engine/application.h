@@ -30,8 +30,9 @@ class Application {
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
-  // The live Application, or nullptr. A second one made while the first lives is refused as
-  // current (logged) and leaves the first in place.
+  // The application of the current world (World::currentOrNull) when it has one; otherwise
+  // the live Application, or nullptr. A second one made while the first lives is refused as
+  // current outside its own worlds (logged) and leaves the first in place.
   static Application* current();
 
   const std::string& identifier() const { return config_.identifier; }

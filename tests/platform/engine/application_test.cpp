@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/engine/log.h"
+#include "platform/engine/world.h"
 #include "tests/platform/engine/temp_dir.h"
 
 namespace lr {
@@ -55,6 +56,31 @@ TEST(Application, CurrentIsTheLiveApplication) {
     EXPECT_EQ(Application::current(), &app);
   }
   EXPECT_EQ(Application::current(), nullptr);
+}
+
+// A second game in the process (the level bot's, beside an automation session) has its own
+// world: code running for that world finds its application, code outside it the first one.
+TEST(Application, CodeRunningForAWorldFindsThatWorldsApplication) {
+  test::TempDir dir, otherDir;
+  Application app(configIn(dir));
+  World first(&app);
+  {
+    Application second(configIn(otherDir));
+    World secondWorld(&second);
+    {
+      const CurrentWorldScope in(secondWorld);
+      EXPECT_EQ(Application::current(), &second);
+      EXPECT_EQ(Application::current()->persistentDataPath(), otherDir / "data");
+    }
+    {
+      const CurrentWorldScope in(first);
+      EXPECT_EQ(Application::current(), &app);
+    }
+  }
+  // A world made without an application leaves the live one in place.
+  World bare;
+  const CurrentWorldScope in(bare);
+  EXPECT_EQ(Application::current(), &app);
 }
 
 TEST(Application, CreatesFoldersAndLoadsAndSavesSettings) {
