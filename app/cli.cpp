@@ -135,6 +135,26 @@ const std::vector<Flag>& flags() {
          o.remoteConfig = std::string(v);
          return std::string();
        }},
+      {"--autoplay", true,
+       [](CliOptions& o, std::string_view v) {
+         if (v.empty()) return std::string("--autoplay needs MODE:LEVEL or all, got an empty text");
+         o.autoplay = std::string(v);
+         return std::string();
+       }},
+      {"--autoplay-limit", true,
+       [](CliOptions& o, std::string_view v) {
+         double s = 0;
+         std::string error = parseSeconds("--autoplay-limit", v, s);
+         if (error.empty() && s <= 0) error = "--autoplay-limit must be above 0, got " + quoted(v);
+         if (error.empty()) o.autoplayLimit = s;
+         return error;
+       }},
+      {"--autoplay-table", true,
+       [](CliOptions& o, std::string_view v) {
+         if (v.empty()) return std::string("--autoplay-table needs a file name, got an empty text");
+         o.autoplayTable = std::string(v);
+         return std::string();
+       }},
   };
   return table;
 }
@@ -181,6 +201,9 @@ CliParse parseCommandLine(const std::vector<std::string_view>& args) {
     return fail("--seconds has no meaning with --drive: step time with the driver's commands");
   if (options.drive && options.checkScenes)
     return fail("--check-scenes and --drive cannot be combined");
+  if (options.autoplay && (options.drive || options.checkScenes))
+    return fail("--autoplay cannot be combined with --drive or --check-scenes");
+  if (options.autoplayLimit && !options.autoplay) return fail("--autoplay-limit needs --autoplay");
   return CliParse{options, {}};
 }
 
@@ -218,6 +241,12 @@ std::string helpText() {
          "  --analytics-log FILE  append every analytics event to FILE, one JSON line each\n"
          "                      (time, scene, identifier, value)\n"
          "  --remote-config URL   fetch the remote configuration from URL (http or https)\n"
+         "  --autoplay PAIRS    headless: the level bot plays MODE:LEVEL (mode 0-5, level 1-15)\n"
+         "                      or all 90 pairs, each in a fresh temporary data folder, and\n"
+         "                      prints one JSON line per pair (and a table for several);\n"
+         "                      exit 1 if any was lost (see README, \"The level bot\")\n"
+         "  --autoplay-limit S  game seconds a pair may take before it counts as lost (600)\n"
+         "  --autoplay-table FILE  print the table for a file of the bot's JSON lines, exit\n"
          "\n"
          "An unknown option or a bad value exits with code 2.\n";
 }

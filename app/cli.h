@@ -37,6 +37,11 @@ struct CliOptions {
   std::optional<std::string> analyticsLog;
   // Where remote configuration is fetched from, http:// or https:// (overrides the setting).
   std::optional<std::string> remoteConfig;
+  // The level bot: "MODE:LEVEL" or "all" (checked when the run starts, where the pairs are
+  // known), the game seconds a pair may take, and a file of its JSON lines to tabulate.
+  std::optional<std::string> autoplay;
+  std::optional<double> autoplayLimit;
+  std::optional<std::string> autoplayTable;
 
   static constexpr double kDefaultSeconds = 5.0;
   double secondsOrDefault() const { return seconds.value_or(kDefaultSeconds); }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/autoplay/autoplay.h"
 #include "app/cli.h"
 #include "app/driver/driver.h"
 #include "app/game_setup.h"
@@ -90,6 +91,8 @@ int launch(int argc, const char* const* argv) {
     registerAllComponents(registry);
     return runSceneCheck(registry, Resources::assetsRoot(), std::cout);
   }
+  if (options.autoplay || options.autoplayTable)
+    return autoplay::runFromCommandLine(options, std::cout, std::cerr);
   if (int failed = checkDesktopOptions(options)) return failed;
   // The answers own stdout; the log goes to the captured lines and the log file, and to
   // stderr only when asked (a client that never reads stderr would otherwise stall the game
@@ -111,6 +114,7 @@ int launch(int argc, const char* const* argv) {
   Game game(gameOptions);
   if (options.drive) {
     driver::Driver driver(game, options.dt);
+    autoplay::addAutoplayCommand(driver);
     // Start as the game does: the first scene is active before the first command. Without
     // one the session still runs (the error is in the captured log).
     if (game.loadFirstScene()) game.tick(options.dt);

@@ -77,6 +77,13 @@ TEST(Cli, GoodArgumentListsSetTheirOptions) {
        [](const CliOptions& o) {
          EXPECT_EQ(o.remoteConfig.value_or(""), "https://example.invalid/c");
        }},
+      {{"--headless", "--autoplay", "3:5", "--autoplay-limit", "90"},
+       [](const CliOptions& o) {
+         EXPECT_EQ(o.autoplay.value_or(""), "3:5");
+         EXPECT_DOUBLE_EQ(o.autoplayLimit.value_or(0), 90.0);
+       }},
+      {{"--autoplay-table", "runs.jsonl"},
+       [](const CliOptions& o) { EXPECT_EQ(o.autoplayTable.value_or(""), "runs.jsonl"); }},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -131,6 +138,10 @@ TEST(Cli, BadArgumentListsAreRefusedWithAMessageNamingTheProblem) {
       {{"--help=yes"}, "takes no value"},
       {{"--drive", "--seconds", "3"}, "--seconds"},
       {{"--drive", "--check-scenes"}, "--check-scenes"},
+      {{"--autoplay", "all", "--drive"}, "--autoplay cannot be combined"},
+      {{"--autoplay="}, "--autoplay needs"},
+      {{"--autoplay-limit", "0", "--autoplay", "all"}, "--autoplay-limit must be above 0"},
+      {{"--autoplay-limit", "60"}, "--autoplay-limit needs --autoplay"},
       {{"--analytics-log="}, "--analytics-log"},
       {{"--analytics-log"}, "--analytics-log needs a value"},
       {{"--remote-config", "file:///etc/passwd"}, "--remote-config"},

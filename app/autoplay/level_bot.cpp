@@ -1,0 +1,153 @@
+#include "app/autoplay/level_bot.h"
+
+#include <algorithm>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/world.h"
+#include "platform/kits/plane_controller.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/pointer_router.h"
+
+namespace lr::autoplay {
+
+namespace {
+
+// How far short of an enemy car the bot holds when it goes after one to shoot it.
+constexpr float kEnemyStandOff = 14;
+
+}  // namespace
+
+LevelBot::LevelBot(World& world, Input& input, std::function<Vec2()> screenSize)
+    : world_(world), input_(input), screenSize_(std::move(screenSize)) {}
+
+LevelBot::~LevelBot() { letGo(); }
+
+void LevelBot::act() {
+  view_ = LevelView::read(world_, screenSize_(), revivePresses_ >= kReviveTries);
+  if (view_.outcome) {
+    letGo();
+    return;
+  }
+  const double now = world_.time().unscaledTime;
+  if (view_.press && now >= nextPress_) {
+    nextPress_ = now + kPressGap;
+    if (view_.pressWhy == "revive") ++revivePresses_;
+    if (!press(*view_.press))
+      Log::warning("Autoplay: the " + view_.pressWhy + " button " +
+                   view_.press->gameObject().path() + " did not take the tap");
+  }
+  steer();
+  shoot();
+}
+
+bool LevelBot::press(Button& button) {
+  const Vec2 screen = screenSize_();
+  const PointerEvent e{kPanelPointer, screenRect(button.gameObject(), screen).center(), screen};
+  PointerRouter& router = PointerRouter::get(world_);
+  router.press(e);
+  return router.release(e);
+}
+
+void LevelBot::steer() {
+  GameObject* player = view_.player;
+  if (!player) {
+    road_.release();
+    setAxes(std::nullopt, std::nullopt);
+    return;
+  }
+  switch (view_.craft) {
+    case Craft::Road: {
+      GameObject* goal = view_.goal;
+      float keepAway = 0;
+      if (!goal && !view_.allEnemies.empty()) {
+        // No point to reach: the enemies are the objective. Go and find the nearest.
+        goal = *std::min_element(view_.allEnemies.begin(), view_.allEnemies.end(),
+                                 [&](GameObject* a, GameObject* b) {
+                                   const Vec3 here = player->transform().position();
+                                   return (a->transform().position() - here).length() <
+                                          (b->transform().position() - here).length();
+                                 });
+        keepAway = kEnemyStandOff;
+      }
+      holdKey(Key::Space, road_.drive(*player, goal, keepAway));
+      setAxes(std::nullopt, std::nullopt);
+      break;
+    }
+    case Craft::Plane: {
+      road_.release();
+      holdKey(Key::Space, false);
+      const auto* plane = dynamic_cast<const PlaneController*>(view_.vehicle);
+      if (!plane || !view_.goal) {
+        setAxes(0.0f, 0.0f);
+        break;
+      }
+      const PlaneInputs in = plane_.fly(*plane, view_.goal->transform().position(), world_);
+      setAxes(in.vertical, in.horizontal);
+      holdKey(Key::LeftShift, in.lever > 0);
+      holdKey(Key::LeftControl, in.lever < 0);
+      break;
+    }
+    case Craft::Ship: {
+      road_.release();
+      holdKey(Key::Space, false);
+      if (!view_.goal) {
+        setAxes(0.0f, 0.0f);
+        break;
+      }
+      const ShipInputs in =
+          ship_.steer(*player, view_.goal->transform().position(), world_.time().deltaTime);
+      setAxes(in.vertical, in.horizontal);
+      break;
+    }
+    case Craft::None:
+      break;
+  }
+}
+
+void LevelBot::shoot() {
+  const double now = world_.time().time;
+  if (now < nextTap_) return;
+  const LevelView::Enemy* target = nullptr;
+  // The one nearest the middle of the screen: the one the player is looking at.
+  const Vec2 centre = screenSize_() * 0.5f;
+  auto offCentre = [&](const LevelView::Enemy& e) {
+    const Vec2 d = e.screen - centre;
+    return d.x * d.x + d.y * d.y;
+  };
+  for (const LevelView::Enemy& e : view_.enemies)
+    if (e.clear && (!target || offCentre(e) < offCentre(*target))) target = &e;
+  if (!target) return;
+  nextTap_ = now + kTapGap;
+  PointerRouter& router = PointerRouter::get(world_);
+  const PointerEvent e{kShotPointer, target->screen, screenSize_()};
+  router.press(e);
+  router.release(e);
+}
+
+void LevelBot::setAxes(std::optional<float> vertical, std::optional<float> horizontal) {
+  if (!vertical && !horizontal && !axesSet_) return;
+  input_.setAxisOverride("Vertical", vertical);
+  input_.setAxisOverride("Horizontal", horizontal);
+  axesSet_ = vertical || horizontal;
+}
+
+void LevelBot::holdKey(Key key, bool held) {
+  if (held == held_.contains(key)) return;
+  if (held) {
+    held_.insert(key);
+    input_.pressKey(key);
+  } else {
+    held_.erase(key);
+    input_.releaseKey(key);
+  }
+}
+
+void LevelBot::letGo() {
+  road_.release();
+  setAxes(std::nullopt, std::nullopt);
+  for (const Key key : std::set<Key>(held_)) holdKey(key, false);
+}
+
+}  // namespace lr::autoplay

@@ -1,0 +1,131 @@
+#include "app/autoplay/pilots.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
+#include "platform/kits/ai_driver.h"
+#include "platform/kits/plane_controller.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+
+namespace lr::autoplay {
+
+namespace {
+
+constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
+
+Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
+
+}  // namespace
+
+float headingTo(Vec3 forward, Vec3 to) {
+  const Vec3 a = flat(forward), b = flat(to);
+  return std::atan2(cross(a, b).y, dot(a, b)) * kDegrees;
+}
+
+// ---- road ----------------------------------------------------------------------------------
+
+bool RoadPilot::drive(GameObject& vehicle, GameObject* goal, float keepAway) {
+  AIDriver* ai = driver_.get();
+  if (ai && &ai->gameObject() != &vehicle) {
+    release();
+    ai = nullptr;
+  }
+  if (!ai) {
+    ai = vehicle.getComponent<AIDriver>();
+    if (!ai) ai = &vehicle.addComponent<AIDriver>();
+    driver_ = ai;
+  }
+  if (!goal) {
+    ai->setEnabled(false);
+    return true;
+  }
+  // The driver chases a point without ever quite standing on it; the bot stops it there.
+  const float gap =
+      flat(goal->transform().position() - vehicle.transform().position()).length() - keepAway;
+  holding_ = gap < (holding_ ? kDrift : kArrived);
+  ai->Target = goal;
+  ai->StopDistance = keepAway;
+  // Plans its braking gently, so it comes in slowly enough to stop on the point.
+  ai->BrakingDecel = kApproachDecel;
+  ai->setEnabled(!holding_);
+  return holding_;
+}
+
+void RoadPilot::release() {
+  if (AIDriver* ai = driver_.get()) ai->setEnabled(false);
+  driver_ = {};
+  holding_ = false;
+}
+
+// ---- plane ---------------------------------------------------------------------------------
+
+PlaneInputs PlanePilot::fly(const PlaneController& plane, Vec3 goal, World& world) {
+  PlaneInputs in;
+  const Transform& t = plane.transform();
+  const Vec3 here = t.position();
+  const Rigidbody* body = plane.body();
+  const Vec3 velocity = body ? body->velocity() : Vec3{};
+  const float distance = flat(goal - here).length();
+
+  // The lever stays full until the glide; then it comes back to slow the touch-down.
+  const bool gliding = distance < (here.y - goal.y) / kGlide + 60;
+  const float lever = plane.Controls.PlaneThrottle;
+  const float wantLever = gliding ? 0.5f : 1.0f;
+  in.lever = lever < wantLever - 0.05f ? 1 : lever > wantLever + 0.05f ? -1 : 0;
+
+  // On the runway: straight on until the wing can carry it, then the nose comes up.
+  if (plane.wheelsOnGround() > 0 && plane.airspeed() < plane.stallSpeed() * 1.3f) return in;
+
+  // The height to be at: cruise above the ground below, then the glide down to the point.
+  float ground = goal.y;
+  if (const PhysicsSystem* physics = PhysicsSystem::of(world)) {
+    if (const auto hit =
+            physics->raycast(here, Vec3{0, -1, 0}, 2000, kDefaultRaycastLayers, false, body))
+      ground = here.y - hit->distance;
+  }
+  const float glidePath = goal.y + 1 + distance * kGlide;
+  float wantHeight = std::max(ground, goal.y) + kCruiseHeight;
+  if (glidePath < wantHeight && distance < 2000) wantHeight = glidePath;
+  // Climb and sink rates it asks for, and the stick that gets them.
+  const float wantClimb = std::clamp((wantHeight - here.y) * 0.4f, -5.0f, 6.0f);
+  in.vertical = -std::clamp((wantClimb - velocity.y) * 0.12f, -1.0f, 1.0f);
+
+  // Bank towards the point: up to 35° for a wide turn, less as the nose comes onto it.
+  const float offAim = headingTo(t.forward(), goal - here);
+  const float wantBank = std::clamp(offAim * 1.2f, -35.0f, 35.0f);
+  const float bank = -std::asin(std::clamp(t.right().y, -1.0f, 1.0f)) * kDegrees;
+  in.horizontal = std::clamp((wantBank - bank) / 25.0f, -1.0f, 1.0f);
+  return in;
+}
+
+// ---- ship ----------------------------------------------------------------------------------
+
+ShipInputs ShipPilot::steer(const GameObject& ship, Vec3 goal, float dt) {
+  const Transform& t = ship.transform();
+  const Vec3 here = t.position();
+  ShipInputs in;
+  in.vertical = 1;
+  const float offAim = headingTo(t.forward(), goal - here);
+  in.horizontal = std::clamp(offAim / 30.0f, -1.0f, 1.0f);
+  // Held up by a bank: the hull does not move although the throttle is open. Swing hard away
+  // for a while (the boat turns slowly at a standstill, but it turns).
+  const float moved = seen_ ? flat(here - last_).length() : 1;
+  last_ = here;
+  seen_ = true;
+  stuck_ = dt > 0 && moved / dt < 0.2f ? stuck_ + dt : 0;
+  if (stuck_ > 2) {
+    turning_ = 3;
+    stuck_ = 0;
+  }
+  if (turning_ > 0) {
+    turning_ -= dt;
+    in.horizontal = offAim > 0 ? -1.0f : 1.0f;
+  }
+  return in;
+}
+
+}  // namespace lr::autoplay

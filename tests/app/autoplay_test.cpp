@@ -1,0 +1,174 @@
+// The level bot: it wins a level by the player's own inputs (the instruction's OK pressed
+// through the pointer router, the car driven onto the parking point and held there until the
+// bar fills, the outcome dialog clicked through), loses a level that cannot be won, and
+// reports each run as one JSON line that the table reads back.
+
+#include "app/autoplay/autoplay.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "app/autoplay/pair_runner.h"
+#include "app/autoplay/result.h"
+#include "app/driver/driver.h"
+#include "platform/engine/file_io.h"
+#include "platform/engine/json.h"
+#include "tests/app/autoplay_fixture.h"
+
+namespace lr::test {
+namespace {
+
+using autoplay::Pair;
+using autoplay::PairResult;
+using autoplay::RunOptions;
+
+TEST(AutoplayPairs, ParseOnePairOrAllAndRefuseTheRest) {
+  EXPECT_EQ(autoplay::parsePairs("3:5"), (std::vector<Pair>{{3, 5}}));
+  EXPECT_EQ(autoplay::parsePairs("0:15"), (std::vector<Pair>{{0, 15}}));
+  const auto all = autoplay::parsePairs("all");
+  ASSERT_TRUE(all);
+  EXPECT_EQ(all->size(), 90u);
+  EXPECT_EQ(all->front(), (Pair{0, 1}));
+  EXPECT_EQ(all->back(), (Pair{5, 15}));
+  for (const char* bad : {"", "3", "6:1", "-1:1", "0:0", "0:16", "0:1x", " 0:1", "0:", ":1", "All"})
+    EXPECT_FALSE(autoplay::parsePairs(bad)) << "'" << bad << "'";
+}
+
+TEST(AutoplayResults, TheJsonLineReadsBackAndTheTableSumsItUp) {
+  const std::vector<PairResult> runs = {
+      {{0, 1}, true, "", 42.5, 0, 500, 2550, 3},
+      {{0, 2}, false, "Time is up", 90, 0, 0, 5400, 3},
+      {{2, 7}, true, "", 12.25, 100, 600, 735, 3},
+      {{2, 7}, true, "", 20, 100, 600, 1200, 4},
+  };
+  for (const PairResult& r : runs) {
+    const std::string line = autoplay::toJsonLine(r);
+    SCOPED_TRACE(line);
+    const auto back = autoplay::fromJsonLine(line);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->pair, r.pair);
+    EXPECT_EQ(back->won, r.won);
+    EXPECT_EQ(back->reason, r.reason);
+    EXPECT_DOUBLE_EQ(back->seconds, r.seconds);
+    EXPECT_EQ(back->coinsAfter, r.coinsAfter);
+    EXPECT_EQ(back->frames, r.frames);
+    EXPECT_EQ(back->seed, r.seed);
+  }
+  EXPECT_EQ(autoplay::toJsonLine(runs[1]),
+            R"({"mode":0,"level":2,"result":"lost","reason":"Time is up","seconds":90.0,)"
+            R"("coinsBefore":0,"coinsAfter":0,"frames":5400,"seed":3})");
+  for (const char* bad : {"", "[]", R"({"mode":6,"level":1,"result":"won"})",
+                          R"({"mode":0,"level":1,"result":"maybe"})"})
+    EXPECT_FALSE(autoplay::fromJsonLine(bad)) << bad;
+
+  std::ostringstream table;
+  autoplay::printTable(runs, table);
+  const std::string text = table.str();
+  // Mode 0: level 1 won in 42 s (rounded), level 2 lost, the rest not run.
+  EXPECT_NE(text.find("mode 0       42    x    ."), std::string::npos) << text;
+  // Mode 2, level 7: the slower of its two wins.
+  EXPECT_NE(text.find("   20    ."), std::string::npos) << text;
+  EXPECT_NE(text.find("won 3 of 4 runs (2 of 3 pairs won every time); slowest win 0:1 in 42.5 s; "
+                      "median time to win 20.0 s"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("lost 0:2 (seed 3): Time is up"), std::string::npos) << text;
+}
+
+class AutoplayRunTest : public ::testing::Test {
+ protected:
+  RunOptions options(double limit = 120) {
+    RunOptions o;
+    o.assetsRoot = dir_ / "assets";
+    o.scratch = dir_ / "runs";
+    o.seed = 5;
+    o.limit = limit;
+    return o;
+  }
+  PairResult play(const BotLevel& level, double limit = 120) {
+    writeBotLevel(dir_, level);
+    return autoplay::runPair({0, 7}, options(limit));
+  }
+  // The save file the run left in its kept data folder.
+  Json savedProgress() {
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "runs"))
+      if (auto text = readFile(entry.path() / "data" / "SavedGame.json", kMaxPlayerFileBytes))
+        if (auto json = Json::parse(*text)) return *json;
+    return Json();
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(AutoplayRunTest, ParksOnTheMarkedPointAndWinsWithThePlayersInputs) {
+  const PairResult r = play({});
+  EXPECT_TRUE(r.won) << r.reason;
+  EXPECT_EQ(r.reason, "");
+  // The bar takes about 7.5 s of standing inside; the drive and the win delay come on top.
+  EXPECT_GT(r.seconds, 8);
+  EXPECT_LT(r.seconds, 60);
+  EXPECT_EQ(r.coinsAfter, r.coinsBefore + 500);
+  EXPECT_GT(r.frames, 8 * 60);
+  EXPECT_EQ(r.seed, 5u);
+  // The pair was the newest open level of mode 0, so the win opened the next one.
+  EXPECT_EQ(savedProgress()["Level"].asInteger(), 8);
+}
+
+TEST_F(AutoplayRunTest, LosesALevelWhoseMarkedPointIsOutOfReach) {
+  struct Case {
+    const char* name;
+    BotLevel level;
+    const char* reason;
+  };
+  const Case cases[] = {
+      // On top of a 10 m block: the bot drives at it and never gets up there.
+      {"on a block, no countdown", {{0, 10.5f, 40}, 10, 0}, "time limit"},
+      // The same with the level's countdown: the game itself says the time is up.
+      {"on a block, 40 s countdown", {{0, 10.5f, 40}, 10, 40}, "Time is up"},
+      // Far beyond what the car covers in the time allowed.
+      {"5 km away, 40 s countdown", {{0, 0, 5000}, 0, 40}, "Time is up"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PairResult r = play(c.level, 60);
+    EXPECT_FALSE(r.won);
+    EXPECT_EQ(r.reason, c.reason);
+    EXPECT_EQ(r.coinsAfter, r.coinsBefore);
+  }
+}
+
+TEST_F(AutoplayRunTest, ASceneWithoutAPlayerIsLostWithWhatWasMissing) {
+  writeAsset(dir_, "scenes/build_list.json", R"({"scenes": ["GamePlay"]})");
+  writeAsset(dir_, "scenes/GamePlay.json", R"({"objects": [{"name": "Ground"}]})");
+  const PairResult r = autoplay::runPair({4, 2}, options(5));
+  EXPECT_FALSE(r.won);
+  EXPECT_EQ(r.reason, "time limit; no player object was shown");
+  EXPECT_NEAR(r.seconds, 5, 0.05);
+}
+
+TEST_F(AutoplayRunTest, TheDriverCommandPlaysThePairInAGameOfItsOwn) {
+  writeBotLevel(dir_, {});
+  auto game = makeGame(dir_, "LevelSelection");
+  driver::Driver driver(*game);
+  autoplay::addAutoplayCommand(driver);
+  const auto answer = Json::parse(driver.handleLine(R"({"cmd":"autoplay","mode":0,"level":7})"));
+  ASSERT_TRUE(answer);
+  EXPECT_TRUE((*answer)["ok"].asBool()) << *answer;
+  EXPECT_EQ((*answer)["result"].asString(), "won") << *answer;
+  EXPECT_EQ((*answer)["coinsAfter"].asInteger(), (*answer)["coinsBefore"].asInteger() + 500);
+  // The session's own data folder holds no progress of the bot's.
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "data-root" / "data" / "SavedGame.json"));
+
+  for (const char* bad :
+       {R"({"cmd":"autoplay","mode":6,"level":1})", R"({"cmd":"autoplay","mode":0,"level":0})",
+        R"({"cmd":"autoplay","mode":0,"level":1,"limit":0})"}) {
+    const auto refused = Json::parse(driver.handleLine(bad));
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE((*refused)["ok"].asBool()) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace lr::test
