@@ -71,14 +71,18 @@ PlaneInputs PlanePilot::fly(const PlaneController& plane, Vec3 goal, World& worl
   const Vec3 velocity = body ? body->velocity() : Vec3{};
   const float distance = flat(goal - here).length();
 
-  // The lever stays full until the glide; then it comes back to slow the touch-down.
-  const bool gliding = distance < (here.y - goal.y) / kGlide + 60;
-  const float lever = plane.Controls.PlaneThrottle;
-  const float wantLever = gliding ? 0.5f : 1.0f;
-  in.lever = lever < wantLever - 0.05f ? 1 : lever > wantLever + 0.05f ? -1 : 0;
+  // The lever holds an airspeed: brisk in the cruise, slower down the glide.
+  const float stall = plane.stallSpeed();
+  const bool gliding = distance < (here.y - goal.y) / kGlide + 100;
+  const float wantSpeed = stall * (gliding ? kApproachSpeed : kCruiseSpeed);
+  const bool climbingOut = plane.wheelsOnGround() > 0 || here.y < goal.y + 10;
+  if (climbingOut && !gliding)
+    in.lever = plane.Controls.PlaneThrottle < 1 ? 1 : 0;
+  else
+    in.lever = plane.airspeed() < wantSpeed - 2 ? 1 : plane.airspeed() > wantSpeed + 2 ? -1 : 0;
 
   // On the runway: straight on until the wing can carry it, then the nose comes up.
-  if (plane.wheelsOnGround() > 0 && plane.airspeed() < plane.stallSpeed() * 1.3f) return in;
+  if (plane.wheelsOnGround() > 0 && plane.airspeed() < stall * 1.3f) return in;
 
   // The height to be at: cruise above the ground below, then the glide down to the point.
   float ground = goal.y;
@@ -94,9 +98,9 @@ PlaneInputs PlanePilot::fly(const PlaneController& plane, Vec3 goal, World& worl
   const float wantClimb = std::clamp((wantHeight - here.y) * 0.4f, -5.0f, 6.0f);
   in.vertical = -std::clamp((wantClimb - velocity.y) * 0.12f, -1.0f, 1.0f);
 
-  // Bank towards the point: up to 35° for a wide turn, less as the nose comes onto it.
+  // Bank towards the point, less as the nose comes onto it.
   const float offAim = headingTo(t.forward(), goal - here);
-  const float wantBank = std::clamp(offAim * 1.2f, -35.0f, 35.0f);
+  const float wantBank = std::clamp(offAim * 1.5f, -kMaxBank, kMaxBank);
   const float bank = -std::asin(std::clamp(t.right().y, -1.0f, 1.0f)) * kDegrees;
   in.horizontal = std::clamp((wantBank - bank) / 25.0f, -1.0f, 1.0f);
   return in;

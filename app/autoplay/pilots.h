@@ -53,7 +53,11 @@ class PlanePilot {
 
   // Height above the ground it cruises at, and the glide it comes down on (rise over run).
   static constexpr float kCruiseHeight = 40;
-  static constexpr float kGlide = 0.12f;
+  static constexpr float kGlide = 0.08f;
+  // Airspeeds it flies, as multiples of the stall speed, and the steepest bank, degrees.
+  static constexpr float kCruiseSpeed = 1.7f;
+  static constexpr float kApproachSpeed = 1.35f;
+  static constexpr float kMaxBank = 40;
 };
 
 // The ship: full ahead on Vertical, Horizontal turns it onto the goal; when it stops short of
