@@ -149,6 +149,8 @@ const std::vector<Flag>& flags() {
          if (error.empty()) o.autoplayLimit = s;
          return error;
        }},
+      {"--autoplay-trace", false,
+       [](CliOptions& o, std::string_view) { return o.autoplayTrace = true, std::string(); }},
       {"--autoplay-table", true,
        [](CliOptions& o, std::string_view v) {
          if (v.empty()) return std::string("--autoplay-table needs a file name, got an empty text");
@@ -204,6 +206,7 @@ CliParse parseCommandLine(const std::vector<std::string_view>& args) {
   if (options.autoplay && (options.drive || options.checkScenes))
     return fail("--autoplay cannot be combined with --drive or --check-scenes");
   if (options.autoplayLimit && !options.autoplay) return fail("--autoplay-limit needs --autoplay");
+  if (options.autoplayTrace && !options.autoplay) return fail("--autoplay-trace needs --autoplay");
   return CliParse{options, {}};
 }
 
@@ -246,6 +249,7 @@ std::string helpText() {
          "                      prints one JSON line per pair (and a table for several);\n"
          "                      exit 1 if any was lost (see README, \"The level bot\")\n"
          "  --autoplay-limit S  game seconds a pair may take before it counts as lost (600)\n"
+         "  --autoplay-trace    what the bot sees, one line a second, on stderr\n"
          "  --autoplay-table FILE  print the table for a file of the bot's JSON lines, exit\n"
          "\n"
          "An unknown option or a bad value exits with code 2.\n";

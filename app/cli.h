@@ -42,6 +42,7 @@ struct CliOptions {
   std::optional<std::string> autoplay;
   std::optional<double> autoplayLimit;
   std::optional<std::string> autoplayTable;
+  bool autoplayTrace = false;
 
   static constexpr double kDefaultSeconds = 5.0;
   double secondsOrDefault() const { return seconds.value_or(kDefaultSeconds); }

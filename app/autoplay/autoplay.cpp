@@ -55,6 +55,7 @@ int runFromCommandLine(const app::CliOptions& options, std::ostream& out, std::o
   run.seed = options.seed;
   run.dt = options.dt;
   if (options.autoplayLimit) run.limit = *options.autoplayLimit;
+  if (options.autoplayTrace) run.trace = &err;
   return runPairs(*pairs, run, out) ? 0 : 1;
 }
 

@@ -71,7 +71,8 @@ void LevelBot::steer() {
                                  });
         keepAway = kEnemyStandOff;
       }
-      holdKey(Key::Space, road_.drive(*player, goal, keepAway));
+      holdKey(Key::Space,
+              road_.drive(*player, goal, keepAway, static_cast<float>(world_.time().deltaTime)));
       setAxes(std::nullopt, std::nullopt);
       break;
     }

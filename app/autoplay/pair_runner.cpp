@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <system_error>
 
@@ -24,6 +25,8 @@ namespace {
 constexpr const char* kGameplayScene = "GamePlay";
 // After the outcome, how long (real seconds) the dialog's button may take to leave the level.
 constexpr double kClickThrough = 5;
+// A trace line every this many frames.
+constexpr int64_t kTraceFrames = 60;
 
 // A run's data folder, made fresh; removed afterwards unless it was asked to be kept.
 class ScratchFolder {
@@ -71,6 +74,25 @@ void openPair(const Pair& pair) {
   GameManager& gm = GameManager::Instance();
   gm.Initialized = true;
   gm.CurrentLevel = pair.level;
+}
+
+// One line of what the bot sees: for finding where a level holds it up.
+std::string traceLine(double seconds, const LevelView& view) {
+  auto at = [](const GameObject* o) {
+    if (!o) return std::string("-");
+    const Vec3 p = o->transform().position();
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, " (%.1f, %.1f, %.1f)", p.x, p.y, p.z);
+    return o->path() + buffer;
+  };
+  char time[32];
+  std::snprintf(time, sizeof time, "%.1f", seconds);
+  std::string line = std::string("autoplay t=") + time + " player " + at(view.player) + " goal " +
+                     at(view.goal) + " enemies " + std::to_string(view.enemies.size()) + "/" +
+                     std::to_string(view.allEnemies.size());
+  if (view.press) line += " press " + view.press->gameObject().path() + " (" + view.pressWhy + ")";
+  if (view.frozen) line += " frozen";
+  return line;
 }
 
 int64_t coins() { return SaveData::Instance ? SaveData::Instance->Coins : 0; }
@@ -153,6 +175,8 @@ PairResult runPair(const Pair& pair, const RunOptions& options) {
       break;
     }
     game.tick(clock.nextFrameDelta());
+    if (options.trace && game.frames() % kTraceFrames == 0)
+      *options.trace << traceLine(world.time().time - start, view) << std::endl;
   }
   result.seconds = world.time().time - start;
   result.frames = game.frames() - startFrame;

@@ -28,6 +28,8 @@ struct RunOptions {
   // Real seconds the game may stand still (time scale 0, no panel to answer) before the bot
   // gives up on it.
   double frozenLimit = 5;
+  // When set, a line of what the bot sees every second of frames.
+  std::ostream* trace = nullptr;
 };
 
 PairResult runPair(const Pair& pair, const RunOptions& options);

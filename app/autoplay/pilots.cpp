@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
+#include "app/autoplay/route.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/kits/ai_driver.h"
 #include "platform/kits/plane_controller.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 
@@ -28,7 +32,40 @@ float headingTo(Vec3 forward, Vec3 to) {
 
 // ---- road ----------------------------------------------------------------------------------
 
-bool RoadPilot::drive(GameObject& vehicle, GameObject* goal, float keepAway) {
+namespace {
+
+// Whether `p` lies inside the object's trigger box (ignoring height), less `margin` on each
+// side: a vehicle whose centre is there overlaps the volume whatever its heading.
+bool insideVolume(const GameObject& volume, Vec3 p, float margin) {
+  for (const Component* c : volume.components()) {
+    const auto* box = dynamic_cast<const BoxCollider*>(c);
+    if (!box || !box->isTrigger) continue;
+    const Vec3 local = volume.transform().inverseTransformPoint(p) - box->center;
+    if (std::fabs(local.x) < box->size.x / 2 - margin &&
+        std::fabs(local.z) < box->size.z / 2 - margin)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void RoadPilot::plan(GameObject& vehicle, GameObject& goal) {
+  if (GameObject* old = route_.get()) vehicle.world().destroy(*old);
+  route_ = {};
+  const std::vector<Vec3> corners =
+      planRoute(vehicle.world(), vehicle.transform().position(), goal.transform().position());
+  if (corners.size() < 2) return;  // none found, or straight there: the final approach does it
+  GameObject& route = vehicle.world().createObject("AutoplayRoute");
+  for (size_t i = 0; i < corners.size(); ++i)
+    vehicle.world()
+        .createObject("Corner" + std::to_string(i), &route)
+        .transform()
+        .setPosition(corners[i]);
+  route_ = &route;
+}
+
+bool RoadPilot::drive(GameObject& vehicle, GameObject* goal, float keepAway, float dt) {
   AIDriver* ai = driver_.get();
   if (ai && &ai->gameObject() != &vehicle) {
     release();
@@ -43,21 +80,51 @@ bool RoadPilot::drive(GameObject& vehicle, GameObject* goal, float keepAway) {
     ai->setEnabled(false);
     return true;
   }
-  // The driver chases a point without ever quite standing on it; the bot stops it there.
-  const float gap =
-      flat(goal->transform().position() - vehicle.transform().position()).length() - keepAway;
-  holding_ = gap < (holding_ ? kDrift : kArrived);
-  ai->Target = goal;
-  ai->StopDistance = keepAway;
+  const Vec3 here = vehicle.transform().position();
+  const float gap = flat(goal->transform().position() - here).length() - keepAway;
+  if (goal_.get() != goal) {
+    goal_ = goal;
+    holding_ = false;
+    plan(vehicle, *goal);
+    best_ = gap;
+    waiting_ = 0;
+  }
+  // Not getting nearer: round whatever it ran into, from here.
+  if (gap < best_ - 2) {
+    best_ = gap;
+    waiting_ = 0;
+  } else if (!holding_ && (waiting_ += dt) > kReplanAfter) {
+    plan(vehicle, *goal);
+    best_ = gap;
+    waiting_ = 0;
+  }
+
+  // The driver chases a point without ever quite standing on it; the bot stops it there, or
+  // as soon as it is well inside the point's volume.
+  const bool arrived = keepAway <= 0 && insideVolume(*goal, here, 0.5f);
+  holding_ = arrived || gap < (holding_ ? kDrift : kArrived);
   // Plans its braking gently, so it comes in slowly enough to stop on the point.
   ai->BrakingDecel = kApproachDecel;
+  ai->StopDistance = keepAway;
+  if (route_ && gap > kFinalApproach && !ai->finished()) {
+    ai->Path = route_.get();
+    ai->Loop = false;
+    ai->Target = {};
+  } else {
+    ai->Target = goal;
+  }
   ai->setEnabled(!holding_);
   return holding_;
 }
 
 void RoadPilot::release() {
-  if (AIDriver* ai = driver_.get()) ai->setEnabled(false);
+  if (AIDriver* ai = driver_.get()) {
+    ai->setEnabled(false);
+    if (GameObject* old = route_.get()) ai->world().destroy(*old);
+  }
   driver_ = {};
+  goal_ = {};
+  route_ = {};
   holding_ = false;
 }
 

@@ -22,20 +22,31 @@ namespace lr::autoplay {
 
 class RoadPilot {
  public:
-  // Within this of its aim the vehicle stops and stands on its handbrake; it drives again
-  // once it has rolled more than kDrift from it.
+  // Within this of its aim (or inside the aim's trigger volume) the vehicle stops and stands
+  // on its handbrake; it drives again once it has rolled more than kDrift from it.
   static constexpr float kArrived = 1.5f;
   static constexpr float kDrift = 4.0f;
   static constexpr float kApproachDecel = 2.5f;  // m/s²
+  // The last stretch is driven straight at the point, without the route.
+  static constexpr float kFinalApproach = 12;
+  // Seconds without getting 2 m nearer before it plans the way again from where it is.
+  static constexpr float kReplanAfter = 10;
 
-  // Drives `vehicle` to `goal`, `keepAway` metres short of it (0: on it). True once it is
-  // there (or there is no goal): the driver is off and the player's handbrake should hold it.
-  bool drive(GameObject& vehicle, GameObject* goal, float keepAway);
+  // Drives `vehicle` to `goal`, `keepAway` metres short of it (0: on it), along a route
+  // round the obstacles when one is found. True once it is there (or there is no goal): the
+  // driver is off and the player's handbrake should hold it.
+  bool drive(GameObject& vehicle, GameObject* goal, float keepAway, float dt);
   void release();
 
  private:
+  void plan(GameObject& vehicle, GameObject& goal);
+
   Ref<AIDriver> driver_;
+  Ref<GameObject> goal_;
+  Ref<GameObject> route_;  // its children are the route's corners, for the driver's Path
   bool holding_ = false;
+  float best_ = 0;     // nearest it has been to the goal since the last plan
+  float waiting_ = 0;  // seconds since it last got nearer
 };
 
 // The plane's stick and lever: Vertical pitches (back raises the nose), Horizontal rolls,

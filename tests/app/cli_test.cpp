@@ -82,6 +82,8 @@ TEST(Cli, GoodArgumentListsSetTheirOptions) {
          EXPECT_EQ(o.autoplay.value_or(""), "3:5");
          EXPECT_DOUBLE_EQ(o.autoplayLimit.value_or(0), 90.0);
        }},
+      {{"--autoplay", "all", "--autoplay-trace"},
+       [](const CliOptions& o) { EXPECT_TRUE(o.autoplayTrace); }},
       {{"--autoplay-table", "runs.jsonl"},
        [](const CliOptions& o) { EXPECT_EQ(o.autoplayTable.value_or(""), "runs.jsonl"); }},
   };
@@ -142,6 +144,7 @@ TEST(Cli, BadArgumentListsAreRefusedWithAMessageNamingTheProblem) {
       {{"--autoplay="}, "--autoplay needs"},
       {{"--autoplay-limit", "0", "--autoplay", "all"}, "--autoplay-limit must be above 0"},
       {{"--autoplay-limit", "60"}, "--autoplay-limit needs --autoplay"},
+      {{"--autoplay-trace"}, "--autoplay-trace needs --autoplay"},
       {{"--analytics-log="}, "--analytics-log"},
       {{"--analytics-log"}, "--analytics-log needs a value"},
       {{"--remote-config", "file:///etc/passwd"}, "--remote-config"},
