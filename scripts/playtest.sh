@@ -6,6 +6,8 @@
 #   bash scripts/playtest.sh --soak [RUNS]     every pair RUNS times (default 10) with seeds
 #                                              1..RUNS, under the `asan` build
 #   bash scripts/playtest.sh --pairs "0:1 3:5" only these pairs (with either form)
+#   bash scripts/playtest.sh --must-win FILE   every pair, but only a loss of a pair listed in
+#                                              FILE (one MODE:LEVEL a line, # comments) fails
 #
 # PLAYTEST_JOBS sets how many games run at once (default: the number of cores). Each run's
 # JSON line is kept in build/<preset>/playtest/runs.jsonl; rerun a lost pair alone with
@@ -20,6 +22,7 @@ source scripts/preset-build.sh
 preset=default
 runs=1
 pairs=()
+mustWin=
 while (($# > 0)); do
   case $1 in
     --soak)
@@ -29,6 +32,10 @@ while (($# > 0)); do
         runs=$2
         shift
       fi
+      ;;
+    --must-win)
+      mustWin=${2:?--must-win needs a file}
+      shift
       ;;
     --pairs)
       read -r -a pairs <<<"${2:?--pairs needs a list such as \"0:1 3:5\"}"
@@ -68,11 +75,29 @@ done | xargs -P "$jobs" -L 1 sh -c '
 cat "$out"/lines/*.jsonl >"$out/runs.jsonl"
 echo "playtest: ${#pairs[@]} pairs x $runs runs on $jobs jobs in $((SECONDS - start)) s ($preset build)"
 "$game" --autoplay-table "$out/runs.jsonl" | tee "$out/table.txt"
-# Every run must have left its line, and every line must be a win.
+# Every run must have left its line (a crash leaves none), and every line must be a win, or,
+# with --must-win, every line of a listed pair.
 expected=$((${#pairs[@]} * runs))
 lines=$(grep -c '^{' "$out/runs.jsonl" || true)
 if ((lines != expected)); then
   echo "playtest: only $lines of $expected runs reported (see $out/lines/*.log)" >&2
   exit 1
 fi
-! grep -q '"result":"lost"' "$out/runs.jsonl"
+if [[ -z $mustWin ]]; then
+  ! grep -q '"result":"lost"' "$out/runs.jsonl"
+  exit
+fi
+failed=0
+while read -r pair _; do
+  [[ -z $pair || $pair == \#* ]] && continue
+  mode=${pair%:*} level=${pair#*:}
+  if grep -q "\"mode\":$mode,\"level\":$level,\"result\":\"lost\"" "$out/runs.jsonl"; then
+    echo "playtest: $pair must be won and was lost" >&2
+    failed=1
+  elif ! grep -q "\"mode\":$mode,\"level\":$level,\"result\":\"won\"" "$out/runs.jsonl"; then
+    echo "playtest: $pair must be won and was not played" >&2
+    failed=1
+  fi
+done <"$mustWin"
+((failed)) || echo "playtest: every pair listed in $mustWin was won"
+exit "$failed"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The project's test command: dependencies, formatting, include rules, then configure, build
-# and run every test in the `default` and `asan` (AddressSanitizer + UBSan) presets.
+# and run every test in the `default` and `asan` (AddressSanitizer + UBSan) presets, then the
+# level bot over every pair in the `default` build.
 # Exits non-zero if any step fails; prints a summary of all steps at the end.
 set -uo pipefail
 
@@ -63,6 +64,15 @@ for preset in "${presets[@]}"; do
   fi
   step "test $preset" ctest --preset "$preset" -j "$jobs" || true
 done
+
+# The level bot over all 90 pairs of the gameplay scene (about 2 minutes on 2 cores); the
+# pairs listed in scripts/playtest-must-win.txt must be won.
+if [[ " ${results[*]} " == *"PASS  build default"* ]]; then
+  step "level bot (all pairs, default)" \
+    bash scripts/playtest.sh --must-win scripts/playtest-must-win.txt || true
+else
+  skip "level bot (all pairs, default)"
+fi
 
 summary
 exit "$failed"
