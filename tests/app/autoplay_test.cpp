@@ -12,6 +12,7 @@
 
 #include "app/autoplay/pair_runner.h"
 #include "app/autoplay/result.h"
+#include "app/cli.h"
 #include "app/driver/driver.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/json.h"
@@ -167,6 +168,38 @@ TEST_F(AutoplayRunTest, TheDriverCommandPlaysThePairInAGameOfItsOwn) {
     const auto refused = Json::parse(driver.handleLine(bad));
     ASSERT_TRUE(refused);
     EXPECT_FALSE((*refused)["ok"].asBool()) << bad;
+  }
+}
+
+TEST_F(AutoplayRunTest, TheCommandLinePrintsALinePerPairAndExitsByTheOutcome) {
+  writeBotLevel(dir_, {});
+  const ScopedEnv assets("LONGROAD_ASSETS", (dir_ / "assets").string());
+  writeFileAtomic(
+      dir_ / "runs.jsonl",
+      autoplay::toJsonLine({{0, 1}, true, "", 30, 0, 500, 1800, 1}) + "\n{not a line\n" +
+          autoplay::toJsonLine({{0, 2}, false, "Time is up", 90, 0, 0, 5400, 1}) + "\n");
+  struct Case {
+    std::vector<std::string_view> args;
+    int exit;
+    const char* out;  // in standard output
+    const char* err;  // in standard error
+  };
+  const std::string table = (dir_ / "runs.jsonl").string();
+  const Case cases[] = {
+      {{"--headless", "--autoplay", "0:7"}, 0, R"("mode":0,"level":7,"result":"won")", ""},
+      {{"--headless", "--autoplay", "0:7", "--autoplay-limit", "3"}, 1, "time limit", ""},
+      {{"--headless", "--autoplay", "0:16"}, 2, "", "--autoplay needs MODE:LEVEL"},
+      {{"--autoplay-table", table}, 0, "won 1 of 2 runs", "runs.jsonl line 2"},
+      {{"--autoplay-table", (dir_ / "none.jsonl").string()}, 1, "", "cannot read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const app::CliParse parsed = app::parseCommandLine(c.args);
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    std::ostringstream out, err;
+    EXPECT_EQ(autoplay::runFromCommandLine(*parsed.options, out, err), c.exit) << err.str();
+    EXPECT_NE(out.str().find(c.out), std::string::npos) << out.str();
+    EXPECT_NE(err.str().find(c.err), std::string::npos) << err.str();
   }
 }
 
