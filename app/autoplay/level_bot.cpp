@@ -59,10 +59,19 @@ void LevelBot::steer() {
   }
   switch (view_.craft) {
     case Craft::Road: {
+      const float dt = static_cast<float>(world_.time().deltaTime);
       GameObject* goal = view_.goal;
       float keepAway = 0;
-      if (!goal && !view_.allEnemies.empty()) {
-        // No point to reach: the enemies are the objective. Go and find the nearest.
+      // Standing on the point long after a full bar would have come: the level wants
+      // something else first (a parking point that opens after kills). Go after the enemies
+      // for a while, then try the point again.
+      if (goal != waitedGoal_) {
+        waitedGoal_ = goal;
+        waited_ = hunting_ = 0;
+      }
+      if (hunting_ > 0) hunting_ -= dt;
+      if (!view_.allEnemies.empty() && (!goal || hunting_ > 0)) {
+        // No point to reach (or it waits for them): the enemies are the objective.
         goal = *std::min_element(view_.allEnemies.begin(), view_.allEnemies.end(),
                                  [&](GameObject* a, GameObject* b) {
                                    const Vec3 here = player->transform().position();
@@ -71,8 +80,12 @@ void LevelBot::steer() {
                                  });
         keepAway = kEnemyStandOff;
       }
-      holdKey(Key::Space,
-              road_.drive(*player, goal, keepAway, static_cast<float>(world_.time().deltaTime)));
+      const bool holding = road_.drive(*player, goal, keepAway, dt);
+      holdKey(Key::Space, holding);
+      if (holding && goal == view_.goal && goal && (waited_ += dt) > kParkedTooLong) {
+        waited_ = 0;
+        hunting_ = kHuntTime;
+      }
       setAxes(std::nullopt, std::nullopt);
       break;
     }

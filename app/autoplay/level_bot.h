@@ -30,6 +30,10 @@ class LevelBot {
   static constexpr double kTapGap = 0.3;
   // Presses of the revive offer's Yes before the bot declines it.
   static constexpr int kReviveTries = 2;
+  // Game seconds on a parking point with nothing happening (a full bar takes about 7.5 s)
+  // before it goes after the enemies instead, and for how long.
+  static constexpr float kParkedTooLong = 15;
+  static constexpr float kHuntTime = 40;
   // Pointer ids: a finger for panels, another for shots.
   static constexpr int kPanelPointer = 1;
   static constexpr int kShotPointer = 2;
@@ -64,6 +68,9 @@ class LevelBot {
   double nextPress_ = 0;
   double nextTap_ = 0;
   int revivePresses_ = 0;
+  const GameObject* waitedGoal_ = nullptr;  // compared only
+  float waited_ = 0;
+  float hunting_ = 0;
   bool axesSet_ = false;
   std::set<Key> held_;
 };

@@ -5,6 +5,7 @@
 // level 7 with one parking point. Its shape is a parameter, so a test can put the point out
 // of reach or give the level a countdown.
 
+#include <optional>
 #include <string>
 
 #include "tests/app/test_game.h"
@@ -16,6 +17,11 @@ struct BotLevel {
   Vec3 finish{0, 0, 40};
   float block = 0;
   int countdownSeconds = 0;  // 0: not timed
+  // A point that never completes (a trigger volume without the parking behaviour), as a bay
+  // that stays locked until something else is done.
+  bool locked = false;
+  // An enemy car standing there (tagged "Enemy"), when set.
+  std::optional<Vec3> enemy;
 };
 
 inline std::string vec(Vec3 v) {
@@ -43,6 +49,14 @@ inline void writeBotLevel(const TempDir& dir, const BotLevel& level) {
                             R"(}, "components": [{"type": "BoxCollider", "fields": {"size": )" +
                             vec({8, level.block, 8}) + "}}]}"
                       : std::string();
+  const std::string parking =
+      level.locked ? "" : R"(, {"type": "PlaneParkPoint", "fields": {"carparking": true}})";
+  const std::string enemy =
+      level.enemy
+          ? R"(, {"name": "EnemyCar", "tag": "Enemy", "transform": {"position": )" +
+                vec(*level.enemy) +
+                R"(}, "components": [{"type": "BoxCollider", "fields": {"size": [1.8, 1.4, 4.2]}}]})"
+          : std::string();
   std::string scene = R"({
   "templates": {
     "Car": {
@@ -95,8 +109,8 @@ inline void writeBotLevel(const TempDir& dir, const BotLevel& level) {
       {"name": "Finish", "active": false, "transform": {"position": )" +
                       vec(level.finish) + R"(},
        "components": [
-         {"type": "BoxCollider", "fields": {"size": [5, 2, 7], "isTrigger": true}},
-         {"type": "PlaneParkPoint", "fields": {"carparking": true}}]}]},
+         {"type": "BoxCollider", "fields": {"size": [5, 2, 7], "isTrigger": true}})" +
+                      parking + R"(]}]})" + enemy + R"(,
     {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
       {"name": "InstructionText", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
       {"name": "Timer", "components": [{"type": "RectTransform"}], "children": [

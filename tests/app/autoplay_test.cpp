@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -123,13 +125,20 @@ TEST_F(AutoplayRunTest, LosesALevelWhoseMarkedPointIsOutOfReach) {
     BotLevel level;
     const char* reason;
   };
+  auto level = [](Vec3 finish, float block, int countdown) {
+    BotLevel l;
+    l.finish = finish;
+    l.block = block;
+    l.countdownSeconds = countdown;
+    return l;
+  };
   const Case cases[] = {
       // On top of a 10 m block: the bot drives at it and never gets up there.
-      {"on a block, no countdown", {{0, 10.5f, 40}, 10, 0}, "time limit"},
+      {"on a block, no countdown", level({0, 10.5f, 40}, 10, 0), "time limit"},
       // The same with the level's countdown: the game itself says the time is up.
-      {"on a block, 40 s countdown", {{0, 10.5f, 40}, 10, 40}, "Time is up"},
+      {"on a block, 40 s countdown", level({0, 10.5f, 40}, 10, 40), "Time is up"},
       // Far beyond what the car covers in the time allowed.
-      {"5 km away, 40 s countdown", {{0, 0, 5000}, 0, 40}, "Time is up"},
+      {"5 km away, 40 s countdown", level({0, 0, 5000}, 0, 40), "Time is up"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -138,6 +147,44 @@ TEST_F(AutoplayRunTest, LosesALevelWhoseMarkedPointIsOutOfReach) {
     EXPECT_EQ(r.reason, c.reason);
     EXPECT_EQ(r.coinsAfter, r.coinsBefore);
   }
+}
+
+// The player's positions in a trace.
+std::vector<Vec3> tracedPositions(const std::string& trace) {
+  std::vector<Vec3> out;
+  std::istringstream lines(trace);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t at = line.find("player ");
+    const size_t open = line.find('(', at);
+    Vec3 p;
+    if (open != std::string::npos &&
+        std::sscanf(line.c_str() + open, "(%f, %f, %f)", &p.x, &p.y, &p.z) == 3)
+      out.push_back(p);
+  }
+  return out;
+}
+
+TEST_F(AutoplayRunTest, APointThatStaysShutSendsItAfterTheEnemiesForAWhile) {
+  const Vec3 enemy{60, 0, 40};
+  BotLevel level;
+  level.locked = true;
+  level.enemy = enemy;
+  writeBotLevel(dir_, level);
+  std::ostringstream trace;
+  RunOptions o = options(80);
+  o.trace = &trace;
+  const PairResult r = autoplay::runPair({0, 7}, o);
+  EXPECT_FALSE(r.won);
+  float nearestPoint = 1e9f, nearestEnemy = 1e9f;
+  bool pointFirst = false;
+  for (const Vec3& p : tracedPositions(trace.str())) {
+    nearestPoint = std::min(nearestPoint, distance(p, {0, p.y, 40}));
+    nearestEnemy = std::min(nearestEnemy, distance(p, {enemy.x, p.y, enemy.z}));
+    if (nearestEnemy > 30 && nearestPoint < 3) pointFirst = true;
+  }
+  EXPECT_TRUE(pointFirst) << "it went to the point first";
+  EXPECT_LT(nearestEnemy, 25) << "and then after the enemy";
 }
 
 TEST_F(AutoplayRunTest, ASceneWithoutAPlayerIsLostWithWhatWasMissing) {
