@@ -231,13 +231,15 @@ TEST_F(AutoplayRunTest, TheCommandLinePrintsALinePerPairAndExitsByTheOutcome) {
     const char* out;  // in standard output
     const char* err;  // in standard error
   };
+  // The views below point into these.
   const std::string table = (dir_ / "runs.jsonl").string();
+  const std::string missing = (dir_ / "none.jsonl").string();
   const Case cases[] = {
       {{"--headless", "--autoplay", "0:7"}, 0, R"("mode":0,"level":7,"result":"won")", ""},
       {{"--headless", "--autoplay", "0:7", "--autoplay-limit", "3"}, 1, "time limit", ""},
       {{"--headless", "--autoplay", "0:16"}, 2, "", "--autoplay needs MODE:LEVEL"},
       {{"--autoplay-table", table}, 0, "won 1 of 2 runs", "runs.jsonl line 2"},
-      {{"--autoplay-table", (dir_ / "none.jsonl").string()}, 1, "", "cannot read"},
+      {{"--autoplay-table", missing}, 1, "", "cannot read"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
