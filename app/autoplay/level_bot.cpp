@@ -31,6 +31,15 @@ void LevelBot::act() {
     return;
   }
   const double now = world_.time().unscaledTime;
+  // A key the tutorial asked for: down for one frame, up on the next.
+  if (tapped_ != Key::Unknown) {
+    input_.releaseKey(tapped_);
+    tapped_ = Key::Unknown;
+  } else if (view_.key != Key::Unknown && now >= nextPress_) {
+    nextPress_ = now + kPressGap;
+    tapped_ = view_.key;
+    input_.pressKey(tapped_);
+  }
   if (view_.press && now >= nextPress_) {
     nextPress_ = now + kPressGap;
     if (view_.pressWhy == "revive") ++revivePresses_;
@@ -162,6 +171,8 @@ void LevelBot::letGo() {
   road_.release();
   setAxes(std::nullopt, std::nullopt);
   for (const Key key : std::set<Key>(held_)) holdKey(key, false);
+  if (tapped_ != Key::Unknown) input_.releaseKey(tapped_);
+  tapped_ = Key::Unknown;
 }
 
 }  // namespace lr::autoplay

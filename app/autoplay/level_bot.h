@@ -1,6 +1,7 @@
 #pragma once
 // The level bot: each frame it looks at the level as a player sees it (LevelView) and answers
-// with a player's inputs only: a press of the panel's button through the pointer router,
+// with a player's inputs only: a press of the panel's button through the pointer router, the
+// key a tutorial message asks for,
 // taps on enemies it can see, and the vehicle, plane or ship steered towards the level's
 // marked point (see pilots.h). It never calls the game's handlers or reports to GameManager.
 //
@@ -73,6 +74,7 @@ class LevelBot {
   float hunting_ = 0;
   bool axesSet_ = false;
   std::set<Key> held_;
+  Key tapped_ = Key::Unknown;  // pressed last frame, released this one
 };
 
 }  // namespace lr::autoplay

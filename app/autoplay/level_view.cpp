@@ -10,6 +10,7 @@
 #include "gameplay/GameTutorial.h"
 #include "gameplay/GameplayHandler.h"
 #include "gameplay/PlaneParkPoint.h"
+#include "gameplay/TutorialAction.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/kits/plane_controller.h"
@@ -172,6 +173,11 @@ void findPress(World& world, const ZKR_GameController* controller, bool declineR
       want(findButton(*message), "tutorial");
       for (Button* b : world.findObjectsOfType<Button>())
         if (b->acceptsInput() && boundTo(*b, "ShowInstruction", number)) want(b, "tutorial");
+      // A message that asks for a key ("press C to change the camera").
+      for (const TutorialAction* action : world.findObjectsOfType<TutorialAction>())
+        if (action->Tutorial.get() == tutorial && action->Step == number &&
+            action->Key != Key::Unknown)
+          view.key = action->Key;
     }
   }
 }

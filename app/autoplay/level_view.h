@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/math.h"
+#include "platform/input/input.h"
 
 namespace lr {
 class Button;
@@ -48,6 +49,8 @@ struct LevelView {
   // A panel waits for this button (an instruction's OK, a tutorial's button, a choice).
   Button* press = nullptr;
   std::string pressWhy;
+  // The tutorial's message asks for this key (Key::Unknown: none).
+  Key key = Key::Unknown;
   std::optional<Outcome> outcome;
   // The game's time scale is 0 with no panel shown that could resume it.
   bool frozen = false;

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "app/autoplay/level_bot.h"
 #include "core/GameManager.h"
 #include "gameplay/GameTutorial.h"
 #include "gameplay/GameplayHandler.h"
+#include "gameplay/TutorialAction.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
@@ -95,6 +97,29 @@ TEST_F(AutoplayPanelsTest, AnswersTheTutorialsMessagesInTheirOrderWithTheirOwnCo
   EXPECT_EQ(cameraTaps, 1);
   run(bot, 4);
   EXPECT_EQ(GameManager::Instance().Objectives, 0) << "the tutorial completed its task";
+}
+
+TEST_F(AutoplayPanelsTest, PressesTheKeyATutorialMessageAsksFor) {
+  GameObject& holder = world_.createObject("Tutorial");
+  auto& tutorial = holder.addComponent<GameTutorial>();
+  tutorial.MsgPanel = &panel("MsgPanel", false);
+  tutorial.Instruction = {&panel("Camera", false), &panel("Horn", false)};
+  for (auto [step, key] : {std::pair{1, Key::C}, std::pair{2, Key::H}}) {
+    auto& action =
+        world_.createObject("Action" + std::to_string(step)).addComponent<TutorialAction>();
+    action.Tutorial = &tutorial;
+    action.Step = step;
+    action.Key = key;
+  }
+  const CurrentWorldScope in(world_);
+  GameManager::Instance().Objectives = 1;
+  world_.tick(0.02);
+  autoplay::LevelBot bot(world_, input_, [] { return Vec2{1280, 720}; });
+  run(bot, 1);
+  EXPECT_EQ(tutorial.showing(), 2) << "C was pressed for message 1";
+  EXPECT_FALSE(input_.getKey(Key::C)) << "and let go again";
+  run(bot, 8);
+  EXPECT_EQ(GameManager::Instance().Objectives, 0) << "H answered message 2";
 }
 
 TEST_F(AutoplayPanelsTest, TakesTheReviveOfferThenDeclinesItWhenNothingComesOfIt) {
