@@ -142,6 +142,7 @@ PlaneInputs PlanePilot::fly(const PlaneController& plane, Vec3 goal, World& worl
   const float stall = plane.stallSpeed();
   const bool gliding = distance < (here.y - goal.y) / kGlide + 100;
   const float wantSpeed = stall * (gliding ? kApproachSpeed : kCruiseSpeed);
+  // On the runway and just off it: full power, whatever the airspeed.
   const bool climbingOut = plane.wheelsOnGround() > 0 || here.y < goal.y + 10;
   if (climbingOut && !gliding)
     in.lever = plane.Controls.PlaneThrottle < 1 ? 1 : 0;
