@@ -13,6 +13,7 @@
 #include "platform/physics/register.h"
 #include "platform/render/render_components.h"
 #include "platform/sdk/analytics_log.h"
+#include "platform/sdk/attribution.h"
 #include "platform/sdk/http_config_transport.h"
 #include "platform/ui/ui.h"
 #include "services/ServicesComponents.h"
@@ -97,6 +98,7 @@ Game::Game(const GameOptions& options)
   registerAllComponents(registry_);
   addSystems(options.audioOutput);
   addRemoteConfig(options);
+  addAdServices(options.headless);
   loader_ = std::make_unique<SceneLoader>(registry_, Resources(assetsRoot_));
   source_ = std::make_unique<BuildListSource>(*loader_);
   sceneManager_ = std::make_unique<SceneManager>(world_, *source_);
@@ -135,6 +137,53 @@ void Game::addRemoteConfig(const GameOptions& options) {
   if (!transport) transport = std::make_unique<HttpConfigTransport>(world_);
   systems_.push_back(
       std::make_unique<RemoteConfig>(world_, std::move(transport), std::move(address)));
+}
+
+namespace {
+
+// A JSON setting read through `parse`; the default when absent, an error line when malformed.
+template <class T, class Parse>
+T jsonSetting(const Settings& settings, const char* key, Parse parse) {
+  const std::string text = settings.getString(key);
+  if (text.empty()) return T{};
+  std::string error;
+  std::optional<Json> value = Json::parse(text, &error);
+  std::optional<T> parsed = value ? parse(*value, &error) : std::nullopt;
+  if (!parsed) {
+    Log::error(std::string("Setting ") + key + " ignored: " + error);
+    return T{};
+  }
+  return *parsed;
+}
+
+}  // namespace
+
+// The ad network, the attribution file and the store's review flow. On the desktop a player
+// closes ads and the review dialog; headless they end by themselves.
+void Game::addAdServices(bool headless) {
+  const Settings& settings = app_.settings();
+  const auto fill = jsonSetting<AdFill>(settings, kAdFillSetting, AdFill::fromJson);
+  Json creatives = Json::array();
+  std::string error;
+  if (std::optional<std::string> text =
+          Resources(assetsRoot_).readText("ads/house_ads.json", &error)) {
+    if (std::optional<Json> parsed = Json::parse(*text, &error); parsed && parsed->isArray())
+      creatives = std::move(*parsed);
+    else
+      Log::warning("ads/house_ads.json is not a JSON array of house ads: " + error);
+  } else {
+    Log::warning("No house ads: " + error);
+  }
+  auto ads = std::make_unique<AdNetwork>(world_, fill, std::move(creatives), headless);
+  ads_ = ads.get();
+  systems_.push_back(std::move(ads));
+  systems_.push_back(
+      std::make_unique<Attribution>(world_, app_.paths().state() / Attribution::kFileName));
+  auto review = std::make_unique<StoreReview>(
+      world_, jsonSetting<ReviewFill>(settings, kReviewFillSetting, ReviewFill::fromJson),
+      !headless);
+  review_ = review.get();
+  systems_.push_back(std::move(review));
 }
 
 void Game::attachAnalyticsLog(const std::optional<std::filesystem::path>& file) {

@@ -20,7 +20,9 @@
 #include "platform/scene/build_list.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/sdk/ad_network.h"
 #include "platform/sdk/remote_config.h"
+#include "platform/sdk/store_review.h"
 
 class AnalyticsSink;
 
@@ -49,6 +51,10 @@ struct GameOptions {
 // Settings-store keys (strings) of the game's own back ends.
 inline constexpr const char* kAnalyticsLogSetting = "AnalyticsLogFile";
 inline constexpr const char* kRemoteConfigSetting = "RemoteConfigURL";
+// JSON texts: what the ad network fills and fails (lr::AdFill) and how the store's review
+// flow answers (lr::ReviewFill); absent: every ad fills, every review succeeds.
+inline constexpr const char* kAdFillSetting = "AdNetworkFill";
+inline constexpr const char* kReviewFillSetting = "StoreReviewFill";
 
 // Every component type scene files may name, from every library that has them.
 void registerAllComponents(ComponentRegistry& registry);
@@ -72,6 +78,8 @@ class Game {
   Vec2 screenSize() const { return screenSize_; }
   void setScreenSize(Vec2 size) { screenSize_ = size; }
   const std::filesystem::path& assetsRoot() const { return assetsRoot_; }
+  AdNetwork& ads() { return *ads_; }
+  StoreReview& review() { return *review_; }
   // Empty when the log file could not be opened (the reason is logged).
   const std::filesystem::path& logFile() const { return logFile_; }
   std::optional<uint64_t> seed() const { return seed_; }
@@ -97,6 +105,7 @@ class Game {
  private:
   void addSystems(AudioBackend* audioOutput);
   void addRemoteConfig(const GameOptions& options);
+  void addAdServices(bool headless);
   void attachAnalyticsLog(const std::optional<std::filesystem::path>& file);
   void checkSceneChange();
 
@@ -124,7 +133,9 @@ class Game {
   ComponentRegistry registry_;
   std::unique_ptr<RecordingAudioBackend> audioBackend_;
   std::vector<std::unique_ptr<System>> systems_;
-  Input* input_ = nullptr;  // owned by systems_
+  Input* input_ = nullptr;         // owned by systems_
+  AdNetwork* ads_ = nullptr;       // owned by systems_
+  StoreReview* review_ = nullptr;  // owned by systems_
   Vec2 screenSize_{1280, 720};
   std::unique_ptr<SceneLoader> loader_;
   std::unique_ptr<BuildListSource> source_;

@@ -406,7 +406,7 @@ void GameplayHandler::PlayerGetsOutOfParkedPoint() {
 
 void GameplayHandler::OnYesRewardedVideo() {
   if (lr::Application* app = lr::Application::current())
-    app->settings().setInt(kRewardKey, kReviveReward);
+    app->settings().setInt(kRewardAwardKey, kRewardToRevive);
   if (AdsManager* ads = world().context().find<AdsManager>()) ads->showRewardedVideoAd();
 }
 

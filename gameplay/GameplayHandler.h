@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/PlayerActivation.h"
+#include "core/RewardTargets.h"
 #include "core/ZKR_GameController.h"
 #include "gameplay/AutoType.h"
 #include "gameplay/TouchShoot.h"
@@ -26,7 +27,7 @@
 #include "platform/render/sky.h"
 #include "platform/ui/graphics.h"
 
-class GameplayHandler : public lr::Component, public PlayerActivation {
+class GameplayHandler : public lr::Component, public PlayerActivation, public ReviveVideoTarget {
   LR_COMPONENT(GameplayHandler)
 
  public:
@@ -43,8 +44,6 @@ class GameplayHandler : public lr::Component, public PlayerActivation {
   static constexpr double kClosingComplete = 3;        // then Delay2
   static constexpr float kBrakeBelow = -15;            // x velocity braked, units/s
   static constexpr double kBrakeInterval = 0.3;
-  static constexpr const char* kRewardKey = "RewardAward";
-  static constexpr int kReviveReward = 2;
 
   lr::Ref<lr::Image> joyStick;
   lr::Ref<lr::Image> JoystickBase;
@@ -133,7 +132,7 @@ class GameplayHandler : public lr::Component, public PlayerActivation {
   void PlayerGetsOutOfParkedPoint();
   void OnYesRewardedVideo();
   void OnNoRewardedVideo();
-  void RewardedVideoCompleted();
+  void RewardedVideoCompleted() override;
   // Brakes the body's motion towards negative x every 0.3 s until it is -15 units/s or more.
   void Brake(lr::GameObject* Body);
   void StopBrakes();

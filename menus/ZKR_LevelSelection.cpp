@@ -142,7 +142,10 @@ int ZKR_LevelSelection::levelCounter(int modeNo) {
   }
 }
 
-void ZKR_LevelSelection::awake() { instance = this; }
+void ZKR_LevelSelection::awake() {
+  instance = this;
+  world().context().publish<LevelSelectionVideoBonus>(*this);
+}
 
 void ZKR_LevelSelection::start() {
   if (lr::Image* bar = FillBar.get()) bar->setFillAmount(0);

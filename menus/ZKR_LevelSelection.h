@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/RewardTargets.h"
 #include "core/Scenes.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/component.h"
@@ -19,7 +20,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
 
-class ZKR_LevelSelection : public lr::Component {
+class ZKR_LevelSelection : public lr::Component, public LevelSelectionVideoBonus {
   LR_COMPONENT(ZKR_LevelSelection)
 
   // The screen while it exists in the current world; the ads manager pays the video bonus
@@ -78,7 +79,7 @@ class ZKR_LevelSelection : public lr::Component {
   void PurchaseFourthMode();
   void PurchaseFifthMode();
   void showVideo();
-  void addReward();
+  void addReward() override;
 
   // Mode button of mode number 1..5 (Mode2..Mode6); nullptr otherwise.
   lr::Button* modeButton(int modeNo) const;

@@ -44,6 +44,7 @@ void setActive(const lr::Ref<lr::GameObject>& object, bool active) {
 
 void ZKR_MainMenu::awake() {
   instance = this;
+  world().context().publish<MainMenuVideoBonus>(*this);
   if (AdsManager* ads = world().context().find<AdsManager>()) ads->showBannerAd();
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/RewardTargets.h"
 #include "core/Scenes.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
@@ -13,7 +14,7 @@
 #include "platform/engine/world_instance.h"
 #include "platform/ui/graphics.h"
 
-class ZKR_MainMenu : public lr::Component {
+class ZKR_MainMenu : public lr::Component, public MainMenuVideoBonus {
   LR_COMPONENT(ZKR_MainMenu)
 
   // The menu while it exists in the current world; the ads manager pays the video bonus
@@ -38,7 +39,7 @@ class ZKR_MainMenu : public lr::Component {
 
   void PlayBtn();
   void showVideo();
-  void addReward();
+  void addReward() override;
   void ShowRateUs();
   void MoreFunBtn();
   void Exit();

@@ -1,34 +1,15 @@
 #include "platform/sdk/analytics_log.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "platform/engine/json.h"
 
 namespace lr {
 
 std::unique_ptr<AnalyticsLog> AnalyticsLog::open(const std::filesystem::path& path,
                                                  std::string* error) {
-  // open() rather than fopen() so a new file gets 0600 like every other file the game writes.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  std::FILE* file = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
-  if (file == nullptr) {
-    const int err = errno;
-    if (fd >= 0) ::close(fd);
-    if (error)
-      *error = "cannot open analytics log \"" + path.string() + "\": " + std::strerror(err);
-    return nullptr;
-  }
-  return std::unique_ptr<AnalyticsLog>(new AnalyticsLog(file, path));
+  std::unique_ptr<JsonLinesFile> file = JsonLinesFile::open(path, "analytics log", error);
+  if (!file) return nullptr;
+  return std::unique_ptr<AnalyticsLog>(new AnalyticsLog(std::move(file)));
 }
-
-AnalyticsLog::AnalyticsLog(std::FILE* file, std::filesystem::path path)
-    : file_(file), path_(std::move(path)) {}
-
-AnalyticsLog::~AnalyticsLog() { std::fclose(file_); }
 
 std::string_view AnalyticsLog::clip(std::string_view text, size_t maxBytes) {
   if (text.size() <= maxBytes) return text;
@@ -49,9 +30,7 @@ std::string AnalyticsLog::line(double time, std::string_view scene, std::string_
 
 bool AnalyticsLog::write(double time, std::string_view scene, std::string_view identifier,
                          std::string_view value) {
-  std::string text = line(time, scene, identifier, value);
-  text += '\n';
-  return std::fwrite(text.data(), 1, text.size(), file_) == text.size() && std::fflush(file_) == 0;
+  return file_->writeLine(line(time, scene, identifier, value));
 }
 
 }  // namespace lr

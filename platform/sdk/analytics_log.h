@@ -9,11 +9,12 @@
 // the file unreadable line by line.
 
 #include <cstddef>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/sdk/json_lines.h"
 
 namespace lr {
 
@@ -25,7 +26,6 @@ class AnalyticsLog {
   // `*error` naming the path and the reason, when it cannot be opened.
   static std::unique_ptr<AnalyticsLog> open(const std::filesystem::path& path,
                                             std::string* error = nullptr);
-  ~AnalyticsLog();
   AnalyticsLog(const AnalyticsLog&) = delete;
   AnalyticsLog& operator=(const AnalyticsLog&) = delete;
 
@@ -39,12 +39,11 @@ class AnalyticsLog {
   // `text` cut to at most `maxBytes` bytes, never inside a UTF-8 sequence.
   static std::string_view clip(std::string_view text, size_t maxBytes = kMaxFieldBytes);
 
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return file_->path(); }
 
  private:
-  AnalyticsLog(std::FILE* file, std::filesystem::path path);
-  std::FILE* file_;
-  std::filesystem::path path_;
+  explicit AnalyticsLog(std::unique_ptr<JsonLinesFile> file) : file_(std::move(file)) {}
+  std::unique_ptr<JsonLinesFile> file_;
 };
 
 }  // namespace lr
