@@ -221,6 +221,14 @@ InterstitialCallbacks& AdNetwork::callbacks(AdFormat format) {
 }
 
 void AdNetwork::load(AdFormat format, const std::string& unit) {
+  if (!initialized_) {
+    // Refused at once, so it holds up no load that comes after the start.
+    after(kCallbackSeconds, [this, format, unit] {
+      callbacks(format).OnAdLoadFailedEvent(
+          unit, AdErrorInfo{AdErrorCode::SdkNotInitialized, "the network is not started"});
+    });
+    return;
+  }
   Slot& slot = fullscreen_[slotIndex(format)][unit];
   if (slot != Slot::Empty) return;  // already loading, ready or on screen
   slot = Slot::Loading;
@@ -228,7 +236,6 @@ void AdNetwork::load(AdFormat format, const std::string& unit) {
     Slot& s = fullscreen_[slotIndex(format)][unit];
     if (s != Slot::Loading) return;
     std::optional<AdErrorCode> error = fill_.of(format).loadError;
-    if (!initialized_) error = AdErrorCode::SdkNotInitialized;
     if (error) {
       s = Slot::Empty;
       callbacks(format).OnAdLoadFailedEvent(unit, AdErrorInfo{*error, "house ad not loaded"});
@@ -383,15 +390,22 @@ void AdNetwork::SetBannerBackgroundColor(const std::string& adUnit, Color color)
 }
 
 void AdNetwork::LoadBanner(const std::string& adUnit) {
+  if (!initialized_) {
+    after(kCallbackSeconds, [this, adUnit] {
+      Banner.OnAdLoadFailedEvent(
+          adUnit, AdErrorInfo{AdErrorCode::SdkNotInitialized, "the network is not started"});
+    });
+    return;
+  }
   auto it = banners_.find(adUnit);
   const bool created = it != banners_.end() && it->second.created;
   if (created && it->second.slot == Slot::Loading) return;
   if (created) it->second.slot = Slot::Loading;
-  after(kBannerLoadSeconds, [this, adUnit] {
+  after(kBannerLoadSeconds, [this, adUnit, created] {
     auto b = banners_.find(adUnit);
     std::optional<AdErrorCode> error = fill_.banner.loadError;
-    if (!initialized_) error = AdErrorCode::SdkNotInitialized;
-    if (b == banners_.end() || !b->second.created) error = AdErrorCode::AdUnitNotCreated;
+    if (!created || b == banners_.end() || !b->second.created)
+      error = AdErrorCode::AdUnitNotCreated;
     if (error) {
       if (b != banners_.end() && b->second.slot == Slot::Loading) b->second.slot = Slot::Empty;
       Banner.OnAdLoadFailedEvent(adUnit, AdErrorInfo{*error, "banner not loaded"});
