@@ -225,6 +225,7 @@ Driver::Driver(app::Game& game, double dt)
   addInputCommands();
   addStateCommands();
   addGameCommands();
+  addSdkEvents();
 }
 
 Driver::~Driver() {

@@ -116,6 +116,7 @@ class Driver {
   void addInputCommands();
   void addStateCommands();
   void addGameCommands();
+  void addSdkEvents();
   Json dispatch(const Json& request);
   // Runs frames of `dt`; the answer says how many, the game time and any scene changes.
   Json stepFrames(int64_t frames, double dt);

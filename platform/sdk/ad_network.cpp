@@ -104,7 +104,7 @@ bool AdFill::apply(AdFormatFill& fill, const Json& value, std::string* error) {
       if (!m.value.isNumber() || !std::isfinite(r) || r < 0)
         return fail("\"revenue\" is a number of dollars, 0 or more");
       next.revenue = r;
-    } else if (m.key != "format") {
+    } else {
       return fail("unknown fill member \"" + m.key + "\" (load, display, reward, revenue)");
     }
   }
@@ -196,7 +196,7 @@ void AdNetwork::endOfFrame() {
 void AdNetwork::SetSdkKey(std::string key) { key_ = std::move(key); }
 
 void AdNetwork::InitializeSdk() {
-  if (key_.empty()) Log::warning("Ad network: initialising without an SDK key");
+  if (key_.empty()) Log::info("Ad network: starting without an SDK key");
   const uint64_t generation = ++initGeneration_;
   after(kInitSeconds, [this, generation] {
     if (generation != initGeneration_) return;  // a later initialisation answers instead

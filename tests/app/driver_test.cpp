@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/engine/log.h"
@@ -437,7 +438,7 @@ TEST_F(DriverTest, ReadsWritesAndDeletesFilesInsideTheDataFolders) {
 }
 
 TEST_F(DriverTest, SdkEventsGoToTheirRegisteredHandlers) {
-  EXPECT_NE(error(R"({"cmd":"sdk","name":"ad.loaded"})").find("registered: none"),
+  EXPECT_NE(error(R"({"cmd":"sdk","name":"ad.loaded"})").find("unknown sdk event 'ad.loaded'"),
             std::string::npos);
   std::string format;
   driver_->addSdkHandler("ad.loaded", [&](const Args& args) {
@@ -450,9 +451,13 @@ TEST_F(DriverTest, SdkEventsGoToTheirRegisteredHandlers) {
   // The handler's own argument errors come back as errors.
   EXPECT_NE(error(R"({"cmd":"sdk","name":"ad.loaded"})").find("missing \"format\""),
             std::string::npos);
-  EXPECT_NE(error(R"({"cmd":"sdk","name":"fetch"})").find("registered: ad.loaded"),
+  EXPECT_NE(error(R"({"cmd":"sdk","name":"fetch"})").find("registered: ad.loaded, ads."),
             std::string::npos);
-  EXPECT_EQ(ok(R"({"cmd":"sdk_events"})")["names"], Json::array({"ad.loaded"}));
+  const Json names = ok(R"({"cmd":"sdk_events"})")["names"];
+  for (const char* name : {"ad.loaded", "ads.fill", "ads.request", "review.fill"})
+    EXPECT_NE(std::find(names.items().begin(), names.items().end(), Json(name)),
+              names.items().end())
+        << name;
 }
 
 TEST_F(DriverTest, CommandsCanBeAddedAndAnUnexpectedFailureIsStillAnAnswer) {

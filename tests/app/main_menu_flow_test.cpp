@@ -36,6 +36,7 @@ TEST_P(MainMenuFlow, SplashToMainMenuThenPlayContinues) {
   options.dataDir = dir / "data";
   options.analyticsLog = dir / "events.jsonl";
   options.remoteConfig = "http://127.0.0.1:9/config.json";
+  options.firstScene = "SplashScreen";  // past the consent dialog
   const std::string served = GetParam().served;
   if (!served.empty())
     options.configTransport = [served] { return test::ScriptedTransport::answering(served); };

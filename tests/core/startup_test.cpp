@@ -98,10 +98,11 @@ TEST_F(SplashTest, SceneFileLoadsWithoutReportsAsAuthored) {
   EXPECT_FALSE(ScreenFader::Instance->_image->enabled());
   ASSERT_NE(world_.find("Canvas/Title"), nullptr);
   EXPECT_FALSE(world_.find("Canvas/Title")->getComponent<lr::Text>()->text().empty());
-  // The real build list opens with the splash.
+  // The real build list opens with the consent dialog, then the splash.
   lr::SceneLoader realLoader(registry_, lr::Resources(kAssets));
   lr::BuildListSource real(realLoader);
-  EXPECT_EQ(real.sceneName(0), "SplashScreen");
+  EXPECT_EQ(real.sceneName(0), "Consent");
+  EXPECT_EQ(real.sceneName(1), "SplashScreen");
 }
 
 TEST_F(SplashTest, OpensNextSceneAfterWaitTimeWhenTheSaveHadToBeCreated) {

@@ -129,8 +129,9 @@ std::string logOf(const TempDir& dir) {
 TEST(CommandLine, AFolderThatCannotBeMadeKeepsNeitherTheOthersNorTheLogFromExisting) {
   TempDir dir;
   ASSERT_TRUE(writeFileAtomic(dir / "data", "a file where the data folder goes"));
-  Finished r =
-      runGame({"--headless", "--seconds", "3", "--data-dir", dir.path().string()}, kGameAssets);
+  Finished r = runGame({"--headless", "--seconds", "3", "--scene", "SplashScreen", "--data-dir",
+                        dir.path().string()},
+                       kGameAssets);
   EXPECT_EQ(r.code, 0) << r.err;
   for (const char* folder : {"config", "state", "cache"})
     EXPECT_TRUE(std::filesystem::is_directory(dir / folder)) << folder;
@@ -262,8 +263,7 @@ TEST(Drive, EndOfInputEndsTheSessionCleanly) {
 TEST(Drive, TheSplashOpensItsNextSceneAfterWaitTime) {
   TempDir dir;
   Session s(dir, {});
-  const Json scene = s.ok(R"({"cmd":"scene"})");
-  ASSERT_EQ(scene["scene"], "SplashScreen") << "the first scene of the build list";
+  ASSERT_EQ(s.ok(R"({"cmd":"load","scene":"SplashScreen"})")["scene"], "SplashScreen");
   const std::string field =
       R"({"cmd":"get","path":"SplashScreen","component":"ZKR_SplashScreen","field":")";
   const double wait = s.ok(field + R"(WaitTime"})")["value"].asDouble();
