@@ -432,5 +432,71 @@ TEST(Drive, TheGarageContinuesWithTheFirstVehicleAndSellsTheSecond) {
   for (const Json& line : logs["lines"].items()) ADD_FAILURE() << line.dump();
 }
 
+// The consent dialog across four starts of the game (No, No, Yes, then skipped), then the
+// banner on the main menu and the offer wall's video watched to its end for 250 coins, all
+// through the protocol. The ad network key is a setting and must appear in no file the game
+// writes besides the settings themselves.
+TEST(Drive, ConsentAcrossStartsThenABannerAndA250CoinVideo) {
+  TempDir dir;
+  const std::string key = "e2e-AdKey-7731";
+  std::filesystem::create_directories(dir / "config");
+  ASSERT_TRUE(writeFileAtomic(dir / "config" / "settings.json", "{\"AdsKey\": \"" + key + "\"}"));
+  for (const char* choice : {"No", "No", "Yes"}) {
+    SCOPED_TRACE(choice);
+    Session s(dir, {});
+    Json a = s.ok(R"({"cmd":"step","seconds":0.1})");
+    EXPECT_EQ(a["scene"], "Consent");
+    EXPECT_TRUE(s.ok(R"({"cmd":"object","path":"Canvas/Consent/Dialog"})")["activeSelf"].asBool());
+    s.ok(R"({"cmd":"press","path":"Canvas/Consent/Dialog/Privacy"})");
+    EXPECT_EQ(s.ok(R"({"cmd":"step","frames":2})")["scene"], "Consent");  // the dialog stays
+    s.ok(std::string(R"({"cmd":"press","path":"Canvas/Consent/Dialog/)") + choice + "\"}");
+    EXPECT_EQ(s.ok(R"({"cmd":"step","frames":3})")["scene"], "SplashScreen");
+    s.ok(R"({"cmd":"quit"})");
+    EXPECT_EQ(s.process().wait(), 0);
+  }
+
+  Session s(dir, {});
+  Json a = s.ok(R"({"cmd":"step","frames":3})");
+  EXPECT_EQ(a["scene"], "SplashScreen") << "accepted once: the dialog is skipped";
+  a = s.ok(R"({"cmd":"step","seconds":5})");
+  ASSERT_EQ(a["scene"], "MainMenu");
+  const Json state = s.ok(R"({"cmd":"sdk","name":"ads.state"})")["ads"];
+  EXPECT_TRUE(state["banner"]["longroad-banner"]["visible"].asBool()) << state.dump();
+
+  auto coins = [&] {
+    const Json save =
+        Json::parse(s.ok(R"({"cmd":"file_read","path":"SavedGame.json"})")["text"].asString())
+            .value_or(Json());
+    return save["Coins"].asInteger(-1);
+  };
+  const int64_t before = coins();
+  s.ok(R"({"cmd":"press","path":"OfferWall/Offer"})");
+  s.ok(R"({"cmd":"press","path":"OfferWall/Panel/Window/Watch"})");
+  a = s.ok(R"({"cmd":"sdk","name":"ads.state"})");
+  EXPECT_EQ(a["ads"]["showing"], "rewarded");
+  s.ok(R"({"cmd":"step","seconds":16})");
+  EXPECT_EQ(coins(), before + 250);
+  EXPECT_FALSE(s.ok(R"({"cmd":"object","path":"OfferWall/Panel"})")["activeSelf"].asBool(true));
+  EXPECT_EQ(s.ok(R"({"cmd":"settings"})")["settings"]["RewardAward"].asInteger(-1), 0);
+
+  // A video closed early pays nothing (the next one has loaded by now).
+  s.ok(R"({"cmd":"step","seconds":2})");
+  s.ok(R"({"cmd":"press","path":"Canvas/Buttons/WatchVideo"})");
+  s.ok(R"({"cmd":"step","seconds":2})");
+  s.ok(R"({"cmd":"sdk","name":"ads.close"})");
+  s.ok(R"({"cmd":"step","seconds":16})");
+  EXPECT_EQ(coins(), before + 250);
+  s.ok(R"({"cmd":"quit"})");
+  EXPECT_EQ(s.process().wait(), 0);
+
+  const std::string log = logOf(dir);
+  EXPECT_NE(log.find("Rewarded ad revenue paid"), std::string::npos);
+  EXPECT_EQ(log.find(key), std::string::npos) << "the key is in the log";
+  const auto records = readFile(dir / "state" / "attribution.jsonl", kMaxAssetFileBytes);
+  ASSERT_TRUE(records);
+  EXPECT_NE(records->find("\"currency\":\"USD\""), std::string::npos);
+  EXPECT_EQ(records->find(key), std::string::npos);
+}
+
 }  // namespace
 }  // namespace lr::test
