@@ -275,7 +275,10 @@ void AdNetwork::show(AdFormat format, const std::string& unit) {
   fullscreenView_ = std::make_unique<HouseAdView>(
       *world_, rewarded ? HouseAdView::Kind::Rewarded : HouseAdView::Kind::Interstitial, creative,
       Color::black(), [this] { closeShowing(); }, [this] { clickShowing(); });
-  if (rewarded) fullscreenView_->offerClose(true);  // closing early is the player's choice
+  if (rewarded) {
+    fullscreenView_->offerClose(true);  // closing early is the player's choice
+    fullscreenView_->setCloseLabel("Skip (no reward)");
+  }
   updateFullscreen();
   after(kCallbackSeconds, [this, format, unit] {
     InterstitialCallbacks& cb = callbacks(format);
@@ -306,6 +309,7 @@ void AdNetwork::updateFullscreen() {
   ad.rewarded = true;
   const bool pays = fill_.rewarded.grantReward;
   fullscreenView_->setStatus(pays ? "Reward earned" : "No reward this time");
+  fullscreenView_->setCloseLabel("Close");
   if (pays) {
     const std::string unit = ad.unit;
     after(0, [this, unit] {

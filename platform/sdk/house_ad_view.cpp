@@ -69,7 +69,7 @@ HouseAdView::HouseAdView(World& world, Kind kind, const Json& creative, Color ba
   const bool banner = kind == Kind::Banner;
   GameObject& panel = world.createObject("Panel", &root);
   if (banner) {
-    rect(panel, {0.5f, 1}, {0.5f, 1}, {728, 90}, {0, 0});
+    rect(panel, {0.5f, 1}, {0.5f, 1}, {640, 56}, {0, 0});
   } else {
     panel.addComponent<RectTransform>().stretchToParent();
   }
@@ -80,8 +80,7 @@ HouseAdView::HouseAdView(World& world, Kind kind, const Json& creative, Color ba
   const std::string title = member(creative, "title", "Longroad");
   const std::string body = member(creative, "body", "");
   if (banner) {
-    label(world, panel, "Title", title + (body.empty() ? "" : "  -  " + body), 26, {0.5f, 0.5f},
-          {700, 80});
+    label(world, panel, "Title", "Ad  |  " + title, 24, {0.5f, 0.5f}, {620, 50});
   } else {
     label(world, panel, "Tag", "Ad", 20, {0.05f, 0.93f}, {80, 40}, {1, 0.85f, 0.3f, 1});
     label(world, panel, "Title", title, 64, {0.5f, 0.62f}, {1100, 110});
@@ -89,10 +88,10 @@ HouseAdView::HouseAdView(World& world, Kind kind, const Json& creative, Color ba
     status_ = &label(world, panel, "Status", "", 30, {0.5f, 0.25f}, {900, 60});
 
     GameObject& close = world.createObject("Close", &panel);
-    rect(close, {0.92f, 0.9f}, {0.92f, 0.9f}, {150, 64}, {0, 0});
+    rect(close, {0.86f, 0.9f}, {0.86f, 0.9f}, {280, 64}, {0, 0});
     close.addComponent<Image>().setColor({0.9f, 0.9f, 0.9f, 1});
     close.addComponent<Button>().addListener(std::move(onClose));
-    label(world, close, "Label", "Close", 28, {0.5f, 0.5f}, {150, 64}, Color::black());
+    label(world, close, "Label", "Close", 28, {0.5f, 0.5f}, {280, 64}, Color::black());
     close.setActive(false);
     close_ = &close;
   }
@@ -109,6 +108,11 @@ void HouseAdView::setStatus(std::string text) {
 
 void HouseAdView::offerClose(bool offered) {
   if (GameObject* c = close_.get()) c->setActive(offered);
+}
+
+void HouseAdView::setCloseLabel(std::string text) {
+  if (GameObject* c = close_.get())
+    if (Text* t = firstTextInChildren(*c)) t->setText(std::move(text));
 }
 
 void HouseAdView::setVisible(bool visible) {

@@ -34,6 +34,7 @@ class HouseAdView {
 
   void setStatus(std::string text);
   void offerClose(bool offered);
+  void setCloseLabel(std::string text);
   void setVisible(bool visible);
   GameObject* root() const { return root_.get(); }
 

@@ -14,6 +14,7 @@
 #include "platform/engine/resources.h"
 #include "platform/ui/ui.h"
 #include "tests/platform/desktop/gl_test_support.h"
+#include "tests/platform/desktop/screen_checks.h"
 #include "tests/platform/engine/temp_dir.h"
 
 namespace lr::desktop {
@@ -27,11 +28,6 @@ struct SceneCase {
 
 // Test names and ctest names show the case's name, not the parameter's raw bytes.
 void PrintTo(const SceneCase& c, std::ostream* os) { *os << c.scene; }
-
-test::Rgb hexColour(Color c) {
-  return {static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f),
-          static_cast<int>(c.b * 255 + 0.5f)};
-}
 
 class SceneScreenshots : public ::testing::TestWithParam<SceneCase> {};
 
@@ -76,39 +72,15 @@ TEST_P(SceneScreenshots, AreDrawnWithTheirElementsWhereTheLayoutPutsThem) {
   ASSERT_EQ(img.height, 720);
   EXPECT_GT(img.distinctColours(), 3u) << "not a blank frame";
 
-  const Vec2 screen{1280, 720};
-  auto pixel = [&](float x, float y) {
-    return img.at(static_cast<int>(x), static_cast<int>(screen.y - 1 - y));
-  };
-  GameObject* element = game.world().find(c.element);
-  ASSERT_TRUE(element) << c.element;
-  const Image* image = element->getComponent<Image>();
-  ASSERT_TRUE(image && image->color().a == 1) << "the check needs an opaque image";
-  const ScreenRect r = screenRect(*element, screen);
-  const test::Rgb want = hexColour(image->color());
-  // Just inside two opposite corners (a label may sit in the middle).
-  for (Vec2 p : {Vec2{r.x + 3, r.y + 3}, Vec2{r.x + r.width - 4, r.y + r.height - 4}}) {
-    const test::Rgb got = pixel(p.x, p.y);
-    EXPECT_NEAR(got.r, want.r, 3) << c.element << " at " << p.x << "," << p.y;
-    EXPECT_NEAR(got.g, want.g, 3);
-    EXPECT_NEAR(got.b, want.b, 3);
-  }
-
-  GameObject* labelled = game.world().find(c.textOn);
-  ASSERT_TRUE(labelled) << c.textOn;
-  const ScreenRect t = screenRect(*labelled, screen);
-  int bright = 0;
-  for (float y = t.y; y < t.y + t.height; y += 2)
-    for (float x = t.x; x < t.x + t.width; x += 2) {
-      const test::Rgb p = pixel(x, y);
-      if (p.r > 180 && p.g > 180 && p.b > 180) ++bright;
-    }
-  EXPECT_GT(bright, 20) << "the label of " << c.textOn << " is drawn inside its rectangle";
+  test::expectImageDrawn(img, game.world(), c.element);
+  test::expectLabelDrawn(img, game.world(), c.textOn);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, SceneScreenshots,
-    ::testing::Values(SceneCase{"SplashScreen", "Canvas/Background", "Canvas/Title"},
+    ::testing::Values(SceneCase{"Consent", "Canvas/Consent/Dialog/Yes",
+                                "Canvas/Consent/Dialog/Title"},
+                      SceneCase{"SplashScreen", "Canvas/Background", "Canvas/Title"},
                       SceneCase{"LevelSelection", "Canvas/BackBtn", "Canvas/BackBtn"},
                       SceneCase{"MainMenu", "Canvas/Buttons/Play", "Canvas/Buttons/Play"}),
     [](const ::testing::TestParamInfo<SceneCase>& info) { return info.param.scene; });
