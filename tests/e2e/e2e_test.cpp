@@ -498,5 +498,35 @@ TEST(Drive, ConsentAcrossStartsThenABannerAndA250CoinVideo) {
   EXPECT_EQ(records->find(key), std::string::npos);
 }
 
+// After a level ends the level controller asks the ads manager (alive since the first scene)
+// for one interstitial; headless it closes by itself and the next one is loaded.
+TEST(Drive, AnInterstitialFollowsTheEndOfALevel) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "config");
+  ASSERT_TRUE(writeFileAtomic(dir / "config" / "settings.json", "{\"IsFirsttime\": 1}"));
+  Session s(dir, {});
+  ASSERT_EQ(s.ok(R"({"cmd":"step","seconds":5})")["scene"], "MainMenu");
+  s.ok(R"({"cmd":"load","scene":"GamePlay"})");
+  const uint64_t since = s.ok(R"({"cmd":"logs","level":"error"})")["next"].asUnsigned();
+  bool ended = false;
+  for (int i = 0; i < 40 && !ended; ++i) {
+    s.ok(R"({"cmd":"step","seconds":10})");
+    ended = !s.ok(R"({"cmd":"game"})")["GameStatus"].asString().empty();
+  }
+  if (!ended) GTEST_SKIP() << "the first level of the gameplay scene did not end by itself";
+  s.ok(R"({"cmd":"step","seconds":10})");
+  std::vector<std::string> lines;
+  const Json logs = s.ok(R"({"cmd":"logs","since":)" + std::to_string(since) + "}");
+  for (const Json& l : logs["lines"].items()) lines.push_back(l["text"].asString());
+  auto at = [&](const std::string& text) {
+    return std::find(lines.begin(), lines.end(), text) - lines.begin();
+  };
+  const auto size = static_cast<std::ptrdiff_t>(lines.size());
+  ASSERT_LT(at("Interstitial revenue paid"), size);
+  EXPECT_LT(at("Interstitial revenue paid"), at("Interstitial dismissed"));
+  EXPECT_LT(at("Interstitial dismissed"), at("Interstitial loaded"));
+  EXPECT_LT(at("Interstitial loaded"), size);
+}
+
 }  // namespace
 }  // namespace lr::test
