@@ -12,6 +12,7 @@
 #include "platform/engine/settings.h"
 #include "platform/engine/world.h"
 #include "platform/kits/follow_rig.h"
+#include "platform/kits/minimap.h"
 #include "platform/kits/player_controls.h"
 
 lr::WorldInstance<GameplayHandler> GameplayHandler::Instance;
@@ -177,8 +178,16 @@ void GameplayHandler::ActivatePlayer(int LevelNo, lr::Vec3 position, lr::Quat ro
 
 void GameplayHandler::placeVehicle(lr::GameObject* vehicle, lr::Vec3 position, lr::Quat rotation) {
   if (vehicle) vehicle->transform().setPositionAndRotation(position, rotation);
-  if (lr::GameObject* camera = VehicleCamera.get())
+  if (lr::GameObject* camera = VehicleCamera.get()) {
     camera->transform().setPositionAndRotation(position, rotation);
+    // The camera follows whichever road vehicle the level gives the player.
+    if (auto* rig = camera->getComponent<lr::FollowRig>()) rig->Target = vehicle;
+  }
+}
+
+void GameplayHandler::setMinimapTarget(lr::GameObject* target) {
+  MinimapTarget = target;
+  if (auto* minimap = world().findObjectOfType<lr::Minimap>()) minimap->setTarget(target);
 }
 
 void GameplayHandler::fullSetUp(lr::GameObject* vehicle, lr::Vec3 position, lr::Quat rotation) {
@@ -188,7 +197,7 @@ void GameplayHandler::fullSetUp(lr::GameObject* vehicle, lr::Vec3 position, lr::
   level::show(VehicleObjects, 0, true);
   level::show(VehicleObjects, 1, true);
   level::show(HealthbarObj, true);
-  MinimapTarget = vehicle;
+  setMinimapTarget(vehicle);
   level::show(Plane, false);
   invoke("OffIt", kOffItDelay);
 }
@@ -200,7 +209,7 @@ void GameplayHandler::shortSetUp(lr::GameObject* vehicle, lr::Vec3 position, lr:
   if (vehicle) vehicle->setActive(true);
   level::show(VehicleObjects, 0, true);
   level::show(VehicleObjects, 1, true);
-  MinimapTarget = vehicle;
+  setMinimapTarget(vehicle);
 }
 
 void GameplayHandler::planeSetUp(int mode) {
@@ -209,7 +218,7 @@ void GameplayHandler::planeSetUp(int mode) {
   level::show(plane, true);
   level::show(PlaneLevel, true);
   level::show(PlaneControlButton, true);
-  MinimapTarget = plane;
+  setMinimapTarget(plane.get());
   if (lr::GameObject* section = Level5.get())
     if (lr::GameObject* ship = section->child(1)) world().destroy(*ship);
 }
@@ -227,7 +236,7 @@ void GameplayHandler::shipSetUp(const lr::Ref<lr::GameObject>& section,
   if (content)
     if (lr::GameObject* shipContent = content->child(1)) shipContent->setActive(true);
   level::show(ShipControl, true);
-  MinimapTarget = ship ? ship->child(1) : nullptr;
+  setMinimapTarget(ship ? ship->child(1) : nullptr);
   if (content)
     if (lr::GameObject* roadContent = content->child(0)) world().destroy(*roadContent);
 }

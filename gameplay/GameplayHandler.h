@@ -102,7 +102,8 @@ class GameplayHandler : public lr::Component, public PlayerActivation, public Re
   lr::Vec3 SpwanPos;
   lr::Quat SpwanRotation = lr::Quat::identity();
 
-  // What the minimap should follow: set by ActivatePlayer for the scene's minimap to read.
+  // What the minimap follows: set by ActivatePlayer, which also points the scene's minimap
+  // (if it has one) at it.
   lr::Ref<lr::GameObject> MinimapTarget;
 
   static void describe(lr::TypeBuilder<GameplayHandler>& t);
@@ -154,6 +155,7 @@ class GameplayHandler : public lr::Component, public PlayerActivation, public Re
   void fullSetUp(lr::GameObject* vehicle, lr::Vec3 position, lr::Quat rotation);
   void shortSetUp(lr::GameObject* vehicle, lr::Vec3 position, lr::Quat rotation);
   void placeVehicle(lr::GameObject* vehicle, lr::Vec3 position, lr::Quat rotation);
+  void setMinimapTarget(lr::GameObject* target);
   void planeSetUp(int mode);
   void shipSetUp(const lr::Ref<lr::GameObject>& section, const lr::Ref<lr::GameObject>& start);
   void closingSequence(int mode);

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/CoreComponents.h"
+#include "platform/kits/register.h"
+#include "platform/physics/register.h"
 #include "platform/render/render_components.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/controls.h"
@@ -18,9 +21,11 @@ namespace {
 class GamePlayScene : public LevelControllerTest {
  protected:
   GamePlayScene() {
+    lr::registerPhysicsComponents(registry_);
     lr::registerRenderComponents(registry_);
     lr::registerAudioComponents(registry_);
     lr::registerUiComponents(registry_);
+    lr::registerKitComponents(registry_);
     registerCoreComponents(registry_);
   }
 
@@ -66,9 +71,9 @@ TEST_F(GamePlayScene, EveryLevelSetsUpWithItsObjectsAndFirstObjective) {
 }
 
 TEST_F(GamePlayScene, TimedLevelIsLostWhenTheClockRunsOut) {
-  ZKR_GameController& c = play(10);  // 45 s
-  EXPECT_EQ(clock(), "00:44");
-  advance(44);
+  ZKR_GameController& c = play(7);  // 1:45
+  EXPECT_EQ(clock(), "01:44");
+  advance(104);
   EXPECT_EQ(clock(), "00:00");
   EXPECT_EQ(GameManager::Instance().GameStatus, GameManager::kLoose);
   advance(c.GameLooseDelay);
@@ -82,34 +87,28 @@ TEST_F(GamePlayScene, TimedLevelIsLostWhenTheClockRunsOut) {
 }
 
 TEST_F(GamePlayScene, LevelIsWonObjectiveByObjectiveAndNextLeadsOn) {
-  save().Level = 4;
-  ZKR_GameController& c = play(4);  // three finish points, 2:00
-  lr::GameObject* levelRoot = world_.find("Levels/Level4");
-  ASSERT_NE(levelRoot, nullptr);
-  auto finish = [&](int k) {
-    lr::GameObject* point = levelRoot->findInChildren("Finish" + std::to_string(k));
-    EXPECT_NE(point, nullptr);
-    return point != nullptr && point->activeSelf();
-  };
-  for (int k = 1; k <= 3; ++k) {
-    SCOPED_TRACE(k);
-    EXPECT_TRUE(finish(k));
-    for (int other = 1; other <= 3; ++other)
-      if (other != k) {
-        EXPECT_FALSE(finish(other));
-      }
-    GameManager::Instance().TaskComplete();
-    advance(1);
-  }
-  EXPECT_FALSE(finish(3));
+  save().Level = 2;
+  ZKR_GameController& c = play(2);  // a kill objective without a point, then a parking bay
+  const std::vector<Objectives_Info>& objectives = c.Levels[1].Objectives;
+  ASSERT_EQ(objectives.size(), 2u);
+  EXPECT_FALSE(objectives[0].FinishPoint.alive());
+  lr::GameObject* bay = objectives[1].FinishPoint.get();
+  ASSERT_NE(bay, nullptr);
+  EXPECT_FALSE(bay->activeSelf());  // it opens with the second objective
+  GameManager::Instance().TaskComplete();
+  advance(1);
+  EXPECT_TRUE(bay->activeSelf());
+  GameManager::Instance().TaskComplete();
+  advance(1);
+  EXPECT_FALSE(bay->activeSelf());
   EXPECT_EQ(save().Coins, 500);
-  EXPECT_EQ(save().Level, 5);
+  EXPECT_EQ(save().Level, 3);
   advance(c.GameWinDelay);
   EXPECT_TRUE(shown(c.Game_Elements.LevelComplete));
 
   press("Canvas/LevelComplete/Next");
   EXPECT_TRUE(shown(c.Game_Elements.LoadingScreen));
-  EXPECT_EQ(GameManager::Instance().CurrentLevel, 5);
+  EXPECT_EQ(GameManager::Instance().CurrentLevel, 3);
   frame();
   EXPECT_EQ(world_.activeScene().name(), "GamePlay");
 }

@@ -1,0 +1,311 @@
+// The repository's gameplay scene, loaded from assets/ and started headless for every mode and
+// level: the player object the level gives is on at its start pose under its own camera,
+// one level section is left, the first goal is open, the instruction exists, the minimap
+// follows the player, and every object the handler and the instruction will reach for that
+// pair is in the scene.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/CoreComponents.h"
+#include "core/ZKR_GameController.h"
+#include "gameplay/AutoType.h"
+#include "gameplay/GameplayComponents.h"
+#include "gameplay/GameplayHandler.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/resources.h"
+#include "platform/kits/follow_rig.h"
+#include "platform/kits/minimap.h"
+#include "platform/kits/register.h"
+#include "platform/physics/register.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_components.h"
+#include "platform/scene/component_registry.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/ui/ui.h"
+#include "tests/gameplay/gameplay_fixture.h"
+
+namespace gameplay_test {
+namespace {
+
+enum class Player { First, Second, Plane, Ship };
+
+// The level atlas's player column.
+Player playerOf(int mode, int level) {
+  switch (level) {
+    case 3:
+    case 7:
+    case 8:
+    case 14:
+      return Player::Second;
+    case 5:
+      return mode == 3 ? Player::Ship : Player::Plane;
+    case 10:
+      return mode == 3 ? Player::Ship : Player::Second;
+    default:
+      return Player::First;
+  }
+}
+
+bool tapToShoot(int level) {
+  for (int l : {2, 4, 6, 9, 11, 12, 13, 15})
+    if (l == level) return true;
+  return false;
+}
+
+class GameplayScene : public GameplayTest,
+                      public ::testing::WithParamInterface<std::tuple<int, int>> {
+ protected:
+  GameplayScene() {
+    lr::registerPhysicsComponents(registry_);
+    lr::registerRenderComponents(registry_);
+    lr::registerAudioComponents(registry_);
+    lr::registerUiComponents(registry_);
+    lr::registerKitComponents(registry_);
+    registerCoreComponents(registry_);
+    registerGameplayComponents(registry_);
+  }
+
+  // Loads the scene for the pair and runs its first two frames: the scene start, then the
+  // end of frame that removes the other levels.
+  void start(int mode, int level) {
+    setLevel(mode, level);
+    GameManager::Instance().Initialized = true;
+    lr::SceneLoader loader(registry_, lr::Resources(std::string(LR_SOURCE_DIR) + "/assets"));
+    auto result = loader.loadInto("scenes/GamePlay.json", world_.activeScene(), world_);
+    ASSERT_TRUE(result.loaded) << result.error;
+    for (const lr::SceneReport& r : result.reports) ADD_FAILURE() << r.text();
+    world_.tick(0.01);
+    world_.tick(0.01);
+    handler_ = GameplayHandler::Instance.get();
+    ASSERT_NE(handler_, nullptr);
+    controller_ = world_.findObjectOfType<ZKR_GameController>();
+    ASSERT_NE(controller_, nullptr);
+  }
+
+  // Every object the handler may make the player, by a readable name.
+  std::vector<std::pair<std::string, lr::GameObject*>> candidates() const {
+    const GameplayHandler& h = *handler_;
+    return {{"PlayerVehicles[0]", h.PlayerVehicles.at(0).get()},
+            {"PlayerVehicles[1]", h.PlayerVehicles.at(1).get()},
+            {"Mode2PlayerVehicles[0]", h.Mode2PlayerVehicles.at(0).get()},
+            {"Mode2PlayerVehicles[1]", h.Mode2PlayerVehicles.at(1).get()},
+            {"Plane", h.Plane.get()},
+            {"Mode2Plane", h.Mode2Plane.get()},
+            {"ShipPlayer", h.ShipPlayer.get()}};
+  }
+
+  lr::GameObject* expectedPlayer(int mode, Player p) const {
+    const GameplayHandler& h = *handler_;
+    switch (p) {
+      case Player::First:
+        return h.vehicleSet(mode).at(0).get();
+      case Player::Second:
+        return h.vehicleSet(mode).at(1).get();
+      case Player::Plane:
+        return h.planeOf(mode).get();
+      case Player::Ship:
+        return h.ShipPlayer.get();
+    }
+    return nullptr;
+  }
+
+  static void expectNear(lr::Vec3 a, lr::Vec3 b, const char* what) {
+    EXPECT_NEAR(a.x, b.x, 0.05f) << what;
+    EXPECT_NEAR(a.y, b.y, 0.05f) << what;
+    EXPECT_NEAR(a.z, b.z, 0.05f) << what;
+  }
+
+  lr::ComponentRegistry registry_;
+  GameplayHandler* handler_ = nullptr;
+  ZKR_GameController* controller_ = nullptr;
+};
+
+TEST_P(GameplayScene, StartsThePairWithItsPlayerGoalInstructionAndReferences) {
+  const auto [mode, level] = GetParam();
+  ASSERT_NO_FATAL_FAILURE(start(mode, level));
+  const GameplayHandler& h = *handler_;
+  const Player kind = playerOf(mode, level);
+  lr::GameObject* player = expectedPlayer(mode, kind);
+  ASSERT_NE(player, nullptr);
+
+  // The player object, and no other, is on.
+  for (const auto& [name, object] : candidates()) {
+    ASSERT_NE(object, nullptr) << name;
+    EXPECT_EQ(object->activeInHierarchy(), object == player) << name;
+  }
+  EXPECT_EQ(player->tag(), "Player");
+
+  // At its start pose: road vehicles at the level's spawn point, the ship at its start point.
+  // (The first frame's physics step may have let a car settle a few centimetres.)
+  lr::GameObject* levelRoot = world_.find("Levels/Level" + std::to_string(level));
+  ASSERT_NE(levelRoot, nullptr);
+  if (kind == Player::First || kind == Player::Second) {
+    expectNear(player->transform().position(), h.SpwanPos, "vehicle at the spawn point");
+    const lr::GameObject* spawn = levelRoot->findInChildren("SpawnPoint");
+    ASSERT_NE(spawn, nullptr);
+    expectNear(h.SpwanPos, spawn->transform().position(), "spawn pose from the level");
+  } else if (kind == Player::Ship) {
+    const lr::GameObject* startPoint =
+        (level == 5 ? h.Mode4_Level5_StrtPoint : h.Mode4_Level10_StrtPoint).get();
+    ASSERT_NE(startPoint, nullptr);
+    expectNear(player->transform().position(), startPoint->transform().position(), "ship");
+  }
+
+  // The camera that renders belongs to the player kind.
+  lr::Camera* camera = lr::Camera::main(world_);
+  ASSERT_NE(camera, nullptr);
+  switch (kind) {
+    case Player::First:
+    case Player::Second: {
+      EXPECT_EQ(&camera->gameObject(), h.VehicleCamera.get());
+      auto* rig = h.VehicleCamera->getComponent<lr::FollowRig>();
+      ASSERT_NE(rig, nullptr);
+      EXPECT_EQ(rig->Target.get(), player);
+      break;
+    }
+    case Player::Plane: {
+      EXPECT_EQ(&camera->gameObject(), h.PlaneCam.get());
+      auto* rig = h.PlaneCam->getComponent<lr::AutoFollowRig>();
+      ASSERT_NE(rig, nullptr);
+      EXPECT_EQ(rig->Target.get(), player);
+      break;
+    }
+    case Player::Ship:
+      EXPECT_TRUE(camera->gameObject().isChildOf(*player));
+      break;
+  }
+
+  // Exactly one level section is left.
+  const lr::GameObject* levels = world_.find("Levels");
+  ASSERT_NE(levels, nullptr);
+  ASSERT_EQ(levels->childCount(), 1u);
+  EXPECT_EQ(levels->child(0), levelRoot);
+
+  // The first goal is open: the first objective's finish point, or, for the sections that
+  // depend on the player kind, the goal in the content that stays.
+  const Level_Data& data = controller_->Levels.at(static_cast<size_t>(level - 1));
+  ASSERT_FALSE(data.Objectives.empty());
+  if (data.Objectives[0].FinishPoint) {
+    EXPECT_TRUE(data.Objectives[0].FinishPoint->activeInHierarchy());
+  }
+  if (level == 5 || level == 10) {
+    const char* goal = kind == Player::Ship    ? "ShipGoal"
+                       : kind == Player::Plane ? "LandingPoint"
+                                               : "Finish1";
+    const lr::GameObject* found = levelRoot->findInChildren(goal);
+    ASSERT_NE(found, nullptr) << goal;
+    EXPECT_TRUE(found->activeInHierarchy()) << goal;
+  }
+  // Every objective that has a finish point has one in this level's section.
+  for (const Objectives_Info& o : data.Objectives) {
+    if (o.FinishPoint) {
+      EXPECT_TRUE(o.FinishPoint->isChildOf(*levelRoot));
+    }
+  }
+
+  // The instruction for the pair, and the level's opening: a cutscene or the typed text.
+  auto* type = world_.findObjectOfType<AutoType>();
+  ASSERT_NE(type, nullptr);
+  const std::vector<std::string>* texts = type->instructionsOf(mode);
+  ASSERT_NE(texts, nullptr);
+  ASSERT_GE(texts->size(), static_cast<size_t>(level));
+  EXPECT_FALSE((*texts)[static_cast<size_t>(level - 1)].empty());
+  int opening = -1;
+  if (level == 1) opening = 0;
+  if (level == 3) opening = 1;
+  if (level == 9 && mode <= 2) opening = 2;
+  const std::vector<lr::Ref<lr::GameObject>>* cutscenes = h.cutscenesOf(mode);
+  ASSERT_NE(cutscenes, nullptr);
+  if (opening >= 0) {
+    ASSERT_GT(cutscenes->size(), static_cast<size_t>(opening));
+    const lr::GameObject* shown = (*cutscenes)[static_cast<size_t>(opening)].get();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->activeInHierarchy());
+  } else {
+    EXPECT_FALSE(type->typedMessage().empty());
+  }
+
+  // The references the handler and the instruction follow for this pair.
+  std::vector<std::pair<const char*, bool>> refs = {
+      {"Instruction_Panel", h.Instruction_Panel.alive()},
+      {"insTructionText", type->insTructionText.alive()},
+      {"okBtn", type->okBtn.alive()},
+      {"ParkBar", h.ParkBar.alive()},
+      {"GetHitImage", h.GetHitImage.alive()},
+      {"RevivePanel", h.RevivePanel.alive()},
+      {"FailPanel", h.FailPanel.alive()},
+      {"PlayerHealthImage", h.PlayerHealthImage.alive()},
+      {"TimeObj", h.TimeObj.alive()},
+      {"ControlsPanel", h.ControlsPanel.alive()},
+      {"VehicleSettingPanel", h.VehicleSettingPanel.alive()},
+      {"joy", h.joy.alive()},
+      {"pad", h.pad.alive()},
+      {"joyStick", h.joyStick.alive()},
+      {"JoystickBase", h.JoystickBase.alive()},
+      {"TouchPad", h.TouchPad.alive()},
+      {"TiltInputs",
+       h.TiltInputs.size() >= 2 && h.TiltInputs[0].alive() && h.TiltInputs[1].alive()},
+  };
+  if (kind == Player::First || kind == Player::Second) {
+    refs.push_back({"Controls", h.Controls.alive() && h.Controls->activeSelf()});
+    refs.push_back({"VehicleObjects", h.VehicleObjects.size() >= 2 &&
+                                          h.VehicleObjects[0]->activeSelf() &&
+                                          h.VehicleObjects[1]->activeSelf()});
+  }
+  if (kind == Player::First) {
+    refs.push_back({"HealthbarObj", h.HealthbarObj.alive() && h.HealthbarObj->activeSelf()});
+    refs.push_back({"ControlParent", h.ControlParent.alive()});
+  }
+  if (kind == Player::Plane) {
+    refs.push_back({"PlaneLevel", h.PlaneLevel.alive() && h.PlaneLevel->activeSelf()});
+    refs.push_back(
+        {"PlaneControlButton", h.PlaneControlButton.alive() && h.PlaneControlButton->activeSelf()});
+  }
+  if (kind == Player::Ship) {
+    refs.push_back({"ShipControl", h.ShipControl.alive() && h.ShipControl->activeSelf()});
+    refs.push_back({"ShipPlayer child 1", h.ShipPlayer->child(1) != nullptr});
+  }
+  if (tapToShoot(level)) {
+    refs.push_back({"TapShoot", type->TapShoot.alive()});
+    refs.push_back({"TouchShoot", type->TouchShoot.alive()});
+  }
+  if (level == 2 && (mode == 2 || mode == 4 || mode == 5)) {
+    const lr::Ref<lr::GameObject>* l2 = type->levelTwoCutscene(mode);
+    refs.push_back({"level-2 cutscene", l2 && l2->alive()});
+  }
+  if ((level == 3 || level == 8) && (mode == 2 || mode == 4 || mode == 5)) {
+    const lr::Ref<lr::GameObject>* after =
+        mode == 2   ? (level == 3 ? &h.L3_Cutscene : &h.L8_Cutscene)
+        : mode == 4 ? (level == 3 ? &h.Mode5_L3_Cutscene : &h.Mode5_L8_Cutscene)
+                    : (level == 3 ? &h.Mode6_L3_Cutscene : &h.Mode6_L8_Cutscene);
+    refs.push_back({"after-parking cutscene", after->alive()});
+  }
+  if (level == 15) {
+    const size_t closing = mode <= 2 ? 3 : 2;
+    refs.push_back(
+        {"closing cutscene", cutscenes->size() > closing && (*cutscenes)[closing].alive()});
+    if (mode == 3) refs.push_back({"Mode4_Level15_CutScene", h.Mode4_Level15_CutScene.alive()});
+  }
+  for (const auto& [name, ok] : refs) EXPECT_TRUE(ok) << name;
+
+  // The minimap follows the player (the ship's marked child for the ship).
+  auto* minimap = world_.findObjectOfType<lr::Minimap>();
+  ASSERT_NE(minimap, nullptr);
+  lr::GameObject* followed = kind == Player::Ship ? player->child(1) : player;
+  EXPECT_EQ(minimap->target(), followed);
+  EXPECT_EQ(h.MinimapTarget.get(), followed);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModeAndLevel, GameplayScene,
+                         ::testing::Combine(::testing::Range(0, 6), ::testing::Range(1, 16)),
+                         [](const auto& info) {
+                           return "mode" + std::to_string(std::get<0>(info.param)) + "_level" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+}  // namespace
+}  // namespace gameplay_test

@@ -1,0 +1,401 @@
+#!/usr/bin/env python3
+"""Writes the gameplay scene's shared templates under assets/templates/:
+
+  Town.json            the shared ground: road grid, crossings, ramps, buildings, trees,
+                       fences, parking lots, the airfield and the harbour with its banks
+  Level01..Level15     one level section each: spawn point, finish points, enemy places and,
+                       for levels 5 and 10, the two content children the gameplay handler
+                       keeps or removes (child 0: road or plane content, child 1: ship content)
+  ParkingPoint.json    a car parking bay on a trigger (carparking true)
+  LandingPoint.json    a plane landing point on a trigger (carparking false)
+  PlayerCar.json       a player road vehicle; a placement sets its model
+  PlayerPlane.json     a player plane
+
+The layout is a table in this file: change it here and run `python3 tools/make_levels.py`
+from the repository root, then commit the files it writes. Output is deterministic.
+"""
+
+import json
+import math
+import os
+import random
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+OUT = os.path.join(ROOT, "assets", "templates")
+
+# Road grid: avenues run north (+z) at these x, streets east (+x) at these z.
+AVENUES = [-80, 0, 80]
+STREETS = [-120, 0, 120, 240]
+ROAD_PIECE = 10  # length of one straight road model
+SHORE_X = 200  # the ground ends here; the harbour's water lies east of it
+SHIP_LAYER = 9  # shallow banks the ship's probes stop at
+WATER_LAYER = 4
+
+
+def obj(name, pos=None, rot=None, scale=None, components=None, children=None, **extra):
+    o = {"name": name}
+    o.update(extra)
+    t = {}
+    if pos is not None:
+        t["position"] = [round(v, 2) for v in pos]
+    if rot is not None:
+        t["rotation"] = [round(v, 2) for v in rot]
+    if scale is not None:
+        t["scale"] = [round(v, 3) for v in scale]
+    if t:
+        o["transform"] = t
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def place(template, name, pos, yaw=0.0, **extra):
+    o = {"template": template, "name": name,
+         "transform": {"position": [round(v, 2) for v in pos], "rotation": [0, round(yaw, 2), 0]}}
+    o.update(extra)
+    return o
+
+
+def mesh(model=None, shape=None, color=None, shadows=None):
+    f = {}
+    if model:
+        f["Model"] = "models/" + model + ".gltf"
+    if shape:
+        f["Shape"] = shape
+    if color:
+        f["Color"] = color
+    if shadows is not None:
+        f["CastShadows"] = shadows
+    return {"type": "MeshRenderer", "fields": f}
+
+
+def box(size, center=None, trigger=False):
+    f = {"size": size}
+    if center:
+        f["center"] = center
+    if trigger:
+        f["isTrigger"] = True
+    return {"type": "BoxCollider", "fields": f}
+
+
+def model_prop(name, model, pos, yaw, size, height):
+    """A solid prop: the model and a box collider of its footprint."""
+    return obj(name, pos=[pos[0], 0, pos[1]], rot=[0, yaw, 0],
+               components=[mesh(model), box([size[0], height, size[1]], [0, height / 2, 0])])
+
+
+# ---------------------------------------------------------------- town
+
+def roads():
+    items = []
+    zmin, zmax = STREETS[0], STREETS[-1]
+    xmin, xmax = AVENUES[0], AVENUES[-1]
+    for x in AVENUES:
+        z = zmin + ROAD_PIECE
+        while z < zmax:
+            if z not in STREETS:
+                items.append(place("RoadStraight", f"Avenue{x}_{z}", [x, 0, z]))
+            z += ROAD_PIECE
+    for z in STREETS:
+        x = xmin + ROAD_PIECE
+        while x < xmax:
+            if x not in AVENUES:
+                items.append(place("RoadStraight", f"Street{z}_{x}", [x, 0, z], 90))
+            x += ROAD_PIECE
+        for ax in AVENUES:
+            items.append(place("RoadCrossing", f"Crossing{ax}_{z}", [ax, 0, z]))
+    # A spur from the grid's east edge down to the quay.
+    for x in range(90, SHORE_X - 10, ROAD_PIECE):
+        items.append(place("RoadStraight", f"QuayRoad{x}", [x, 0, 0], 90))
+    # A spur from the west edge to the airfield.
+    for x in range(-90, -260, -ROAD_PIECE):
+        items.append(place("RoadStraight", f"AirfieldRoad{x}", [x, 0, 120], 90))
+    return obj("Roads", children=items)
+
+
+def ramps():
+    out = []
+    for i, (x, z, yaw) in enumerate([(80, 180, 0), (-80, 60, 180), (40, 240, 90)]):
+        # The visible ramp and a sloped solid box the wheels roll up.
+        slope = math.degrees(math.atan2(1.6, 8.0))
+        out.append(obj(f"Ramp{i}", pos=[x, 0, z], rot=[0, yaw, 0], children=[
+            obj("Model", components=[mesh("road_ramp")]),
+            obj("Slope", pos=[0, 0.62, 0], rot=[-slope, 0, 0],
+                components=[box([6.2, 0.4, 8.2])]),
+        ]))
+    return obj("Ramps", children=out)
+
+
+def blocks(rng):
+    """Buildings, trees and fences in the blocks between the roads."""
+    buildings, trees, fences = [], [], []
+    kinds = [("building_low", 10.2, 3.3), ("building_mid", 12.2, 12.3),
+             ("building_tall", 14.2, 30.3)]
+    n = 0
+    for ax0, ax1 in zip(AVENUES, AVENUES[1:]):
+        for sz0, sz1 in zip(STREETS, STREETS[1:]):
+            # Corners of the block, set back from the road edges.
+            for cx, cz in [(ax0 + 20, sz0 + 20), (ax1 - 20, sz0 + 20),
+                           (ax0 + 20, sz1 - 20), (ax1 - 20, sz1 - 20)]:
+                model, width, height = kinds[n % 3]
+                yaw = rng.choice([0, 90, 180, 270])
+                buildings.append(model_prop(f"Building{n}", model, (cx, cz), yaw,
+                                            (width, width), height))
+                n += 1
+            # A row of trees across the block's middle.
+            mz = (sz0 + sz1) / 2
+            for k in range(4):
+                tx = ax0 + 14 + k * (ax1 - ax0 - 28) / 3
+                model = "tree_round" if k % 2 else "tree_pine"
+                trees.append(model_prop(f"Tree{len(trees)}", model, (tx, mz),
+                                        rng.uniform(0, 360), (1.2, 1.2), 5))
+            # A fence along the block's west side.
+            for k in range(3):
+                fz = sz0 + 30 + k * 4.2
+                fences.append(model_prop(f"Fence{len(fences)}", "fence", (ax0 + 9, fz), 90,
+                                         (4.2, 0.2), 1.2))
+    # Trees around the town's edge.
+    for k in range(36):
+        a = k / 36 * 2 * math.pi
+        x, z = -10 + 170 * math.cos(a), 60 + 220 * math.sin(a)
+        if x > SHORE_X - 20:
+            continue
+        model = "tree_pine" if k % 3 else "tree_round"
+        trees.append(model_prop(f"Tree{len(trees)}", model, (x, z), rng.uniform(0, 360),
+                                (1.2, 1.2), 5))
+    return [obj("Buildings", children=buildings), obj("Trees", children=trees),
+            obj("Fences", children=fences)]
+
+
+def parking_lots():
+    """Bay markings by the roads; the level sections put their parking triggers on them."""
+    lots = []
+    for i, (x, z, yaw) in enumerate(LOTS):
+        lots.append(place("ParkingBays", f"Lot{i}", [x, 0, z], yaw))
+    return obj("ParkingLots", children=lots)
+
+
+def airfield():
+    strips = [place("Runway", "Runway", [-300, 0, 0]),
+              place("Runway", "LandingStrip", [-230, 0, 280], 90)]
+    hangars = [model_prop("Hangar0", "building_low", (-330, -60), 90, (10.2, 10.2), 3.3),
+               model_prop("Hangar1", "building_low", (-330, -40), 90, (10.2, 10.2), 3.3)]
+    return obj("Airfield", children=strips + hangars)
+
+
+def harbour():
+    water_w, water_d = 220, 580
+    cx, cz = SHORE_X + water_w / 2, 40
+    banks = []
+    # Shallow strips along the shores and a few sandbanks in the basin.
+    for i, (x, z, sx, sz) in enumerate([
+            (SHORE_X + 6, cz, 12, water_d),           # west shore
+            (SHORE_X + water_w - 6, cz, 12, water_d),  # east shore
+            (cx, cz - water_d / 2 + 6, water_w, 12),  # south shore
+            (cx, cz + water_d / 2 - 6, water_w, 12),  # north shore
+            (300, -40, 30, 40), (250, 120, 24, 30), (350, 180, 30, 24)]):
+        banks.append(obj(f"Bank{i}", pos=[x, -0.6, z], scale=[sx, 0.6, sz], layer=SHIP_LAYER,
+                         components=[mesh(shape="Box", color="#c8b27a", shadows=False),
+                                     box([1, 1, 1])]))
+    quay = [model_prop(f"QuayFence{i}", "fence", (SHORE_X - 2, z), 90, (4.2, 0.2), 1.2)
+            for i, z in enumerate(range(-240, 320, 8)) if abs(z) > 12]
+    return obj("Harbour", children=[
+        obj("SeaBed", pos=[cx, -4, cz], scale=[water_w, 1, water_d],
+            components=[mesh(shape="Box", color="#6f6247", shadows=False), box([1, 1, 1])]),
+        obj("Water", pos=[cx, -0.2, cz], layer=WATER_LAYER,
+            components=[{"type": "WaterSurface", "fields": {"Size": [water_w, water_d]}},
+                        box([water_w, 0.4, water_d], [0, -0.2, 0])]),
+        obj("Banks", children=banks),
+        obj("Quay", children=quay),
+    ])
+
+
+def town():
+    rng = random.Random(7)
+    ground_w, ground_d = SHORE_X + 350, 600
+    return obj("Town", children=[
+        obj("Ground", pos=[SHORE_X - ground_w / 2, -0.5, 40], scale=[ground_w, 1, ground_d],
+            components=[mesh(shape="Box", color="#5f8a3c", shadows=False), box([1, 1, 1])]),
+        roads(), ramps(), *blocks(rng), parking_lots(), airfield(), harbour(),
+    ])
+
+
+# ---------------------------------------------------------------- levels
+
+# Parking lots by the roads (x, z, yaw); the bays' long side faces the road.
+LOTS = [(14, 60, 0), (-66, 180, 0), (94, 60, 0), (66, -60, 0), (-94, -60, 0), (-14, 180, 0),
+        (94, 200, 0), (-66, -60, 0), (14, -60, 0), (66, 180, 0), (-94, 60, 0), (150, 10, 90),
+        (-14, 60, 0)]
+
+# One row per level: spawn (x, z, yaw), the parking bay (lot index, bay offset along it) or
+# None, and where the enemies wait. Levels 5 and 10 are laid out in their own functions.
+LEVELS = {
+    1: dict(spawn=(0 + 2, -100, 0), park=(0, 0)),
+    2: dict(spawn=(-80 + 2, -100, 0), park=(1, 0), enemies=[(-80, 40), (-80, 90)]),
+    3: dict(spawn=(80 + 2, -100, 0), park=(2, 0)),
+    4: dict(spawn=(-80, 120 - 2, 90), park=(3, 0), enemies=[(0, 60), (40, 0)]),
+    6: dict(spawn=(0 + 2, 240 - 20, 180), park=(4, 0),
+            enemies=[(-40, 120), (0, 60), (40, 0)]),
+    7: dict(spawn=(80 - 2, 230, 180), park=(5, 0)),
+    8: dict(spawn=(-80 + 2, -110, 0), park=(6, 0)),
+    9: dict(spawn=(80 - 2, 230, 180), park=(7, 0),
+            enemies=[(80, 120), (40, 0), (0, -60), (-40, -120)]),
+    11: dict(spawn=(0 - 2, 230, 180), park=(8, 0),
+             enemies=[(0, 120), (-40, 0), (40, 0), (0, -40)]),
+    12: dict(spawn=(-80 + 2, -110, 0), park=(9, 0),
+             enemies=[(-80, 0), (-40, 120), (0, 120), (40, 120)]),
+    13: dict(spawn=(80 + 2, -110, 0), park=(10, 0), enemies=[(80, 0), (40, 120), (-40, 120)]),
+    14: dict(spawn=(0 + 2, -110, 0), park=(12, 0)),
+    15: dict(spawn=(-80 + 2, 230, 180), park=None,
+             enemies=[(-80, 120), (-40, 0), (0, 0), (40, 0), (80, -120)]),
+}
+
+
+def parking_point(name, lot, offset=0.0):
+    x, z, yaw = LOTS[lot]
+    # Bays run along the lot's x; offset picks a bay (metres from the middle).
+    r = math.radians(yaw)
+    px, pz = x + offset * math.cos(r), z - offset * math.sin(r)
+    return place("ParkingPoint", name, [px, 0, pz], yaw, active=False)
+
+
+def enemy_places(points):
+    """Where the level's enemies stand; the combat templates are placed at these points."""
+    return obj("Enemies", children=[obj(f"Enemy{i + 1}", pos=[x, 0.6, z])
+                                    for i, (x, z) in enumerate(points)])
+
+
+def road_level(n, spec):
+    sx, sz, yaw = spec["spawn"]
+    children = [obj("SpawnPoint", pos=[sx, 0.6, sz], rot=[0, yaw, 0])]
+    if spec.get("park") is not None:
+        children.append(parking_point("Finish1", *spec["park"]))
+    if spec.get("enemies"):
+        children.append(enemy_places(spec["enemies"]))
+    return obj(f"Level{n}", children=children)
+
+
+def level5():
+    plane_content = obj("PlaneContent", children=[
+        place("LandingPoint", "LandingPoint", [-230, 0, 280], 90),
+    ])
+    ship_content = obj("ShipContent", children=[
+        obj("ShipGoal", pos=[260, 0, 230], tag="Stop",
+            components=[box([40, 6, 16], [0, 2, 0], trigger=True),
+                        mesh(shape="Cylinder", color="#30a0f060", shadows=False)]),
+    ])
+    return obj("Level5", children=[
+        plane_content, ship_content,
+        obj("SpawnPoint", pos=[-300, 0.6, -90], rot=[0, 0, 0]),
+        obj("Mode4_Level5_StrtPoint", pos=[260, 0, -200], rot=[0, 0, 0]),
+    ])
+
+
+def level10():
+    # Level 10's bay is open from the start: its level record names no finish point, since
+    # mode 3 removes this content for the ship.
+    bay = parking_point("Finish1", 11, 0)
+    bay["active"] = True
+    road_content = obj("RoadContent", children=[bay])
+    ship_content = obj("ShipContent", children=[
+        obj("ShipGoal", pos=[300, 0, -180], tag="Stop",
+            components=[box([40, 6, 16], [0, 2, 0], trigger=True),
+                        mesh(shape="Cylinder", color="#30a0f060", shadows=False)]),
+    ])
+    return obj("Level10", children=[
+        road_content, ship_content,
+        obj("SpawnPoint", pos=[80 + 2, -110, 0], rot=[0, 0, 0]),
+        obj("Mode4_Level10_StrtPoint", pos=[380, 0, 250], rot=[0, 180, 0]),
+    ])
+
+
+# ---------------------------------------------------------------- small templates
+
+def parking_point_template():
+    return obj("ParkingPoint", tag="Untagged", components=[
+        box([3.2, 2.5, 5.6], [0, 1.25, 0], trigger=True),
+        {"type": "PlaneParkPoint", "fields": {"carparking": True}},
+    ], children=[
+        obj("Marker", pos=[0, 0.03, 0], scale=[3.2, 0.04, 5.6],
+            components=[mesh(shape="Box", color="#30d05080", shadows=False)]),
+        obj("Beacon", pos=[0, 2.5, 0], scale=[0.5, 5, 0.5],
+            components=[mesh(shape="Cylinder", color="#30d05060", shadows=False)]),
+    ])
+
+
+def landing_point_template():
+    return obj("LandingPoint", components=[
+        box([30, 8, 60], [0, 4, 0], trigger=True),
+        {"type": "PlaneParkPoint", "fields": {"carparking": False}},
+    ], children=[
+        obj("Marker", pos=[0, 0.06, 0], scale=[30, 0.04, 60],
+            components=[mesh(shape="Box", color="#f0c03050", shadows=False)]),
+    ])
+
+
+def player_car_template():
+    return obj("PlayerCar", tag="Player", components=[
+        box([1.8, 0.8, 4.3], [0, 0.5, 0]),
+        {"type": "Rigidbody", "fields": {"mass": 1200}},
+        {"type": "VehicleController", "fields": {}},
+        {"type": "PlayerControls"},
+        {"type": "MinimapItem", "fields": {"Color": "#40e060"}},
+    ], children=[
+        obj("Body", pos=[0, -0.05, 0], components=[mesh("car_saloon")]),
+    ])
+
+
+def player_plane_template():
+    return obj("PlayerPlane", tag="Player", components=[
+        box([1.2, 0.9, 7], [0, 0.75, 0]),
+        box([9, 0.15, 1.6], [0, 1.0, 0.2]),
+        {"type": "Rigidbody", "fields": {"mass": 1000}},
+        {"type": "PlaneController"},
+        {"type": "PlayerControls", "fields": {"PlaneThrottleStart": 1}},
+        {"type": "MinimapItem", "fields": {"Color": "#40e060"}},
+    ], children=[
+        obj("Body", pos=[0, 1.1, 0], components=[mesh("plane")]),
+    ])
+
+
+def shared_model_templates():
+    """One-line model templates the town places (a road piece, a runway, bays)."""
+    return {
+        "RoadStraight": obj("RoadStraight", components=[mesh("road_straight", shadows=False)]),
+        "RoadCrossing": obj("RoadCrossing", components=[mesh("road_crossing", shadows=False)]),
+        "Runway": obj("Runway", components=[mesh("runway", shadows=False)]),
+        "ParkingBays": obj("ParkingBays", components=[mesh("parking_bays", shadows=False)]),
+    }
+
+
+def write(name, node):
+    node = dict(node)
+    node.pop("name", None)  # a placement names the instance
+    path = os.path.join(OUT, name + ".json")
+    with open(path, "w") as f:
+        json.dump(node, f, indent=1)
+        f.write("\n")
+
+
+def main():
+    for name, node in shared_model_templates().items():
+        write(name, node)
+    write("Town", town())
+    for n in range(1, 16):
+        if n == 5:
+            node = level5()
+        elif n == 10:
+            node = level10()
+        else:
+            node = road_level(n, LEVELS[n])
+        write(f"Level{n:02d}", node)
+    write("ParkingPoint", parking_point_template())
+    write("LandingPoint", landing_point_template())
+    write("PlayerCar", player_car_template())
+    write("PlayerPlane", player_plane_template())
+
+
+if __name__ == "__main__":
+    main()
