@@ -353,7 +353,7 @@ def player_plane_template():
         box([9, 0.15, 1.6], [0, 1.0, 0.2]),
         {"type": "Rigidbody", "fields": {"mass": 1000}},
         {"type": "PlaneController"},
-        {"type": "PlayerControls", "fields": {"PlaneThrottleStart": 1}},
+        {"type": "PlayerControls", "fields": {"PlaneThrottleStart": 0}},
         {"type": "MinimapItem", "fields": {"Color": "#40e060"}},
     ], children=[
         obj("Body", pos=[0, 1.1, 0], components=[mesh("plane")]),
