@@ -3,6 +3,7 @@
 #include "core/ScreenFader.h"
 #include "core/Starter.h"
 #include "core/TestGamePlayScript.h"
+#include "core/VehicleCatalogue.h"
 #include "core/ZKRDemo.h"
 #include "core/ZKR_GameController.h"
 #include "core/ZKR_SplashScreen.h"
@@ -15,4 +16,5 @@ void registerCoreComponents(lr::ComponentRegistry& registry) {
   registry.add<ScreenFader>();
   registry.add<Starter>();
   registry.add<TestGamePlayScript>();
+  registry.add<VehicleCatalogue>();
 }

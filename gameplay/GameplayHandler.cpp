@@ -14,6 +14,8 @@
 #include "platform/kits/follow_rig.h"
 #include "platform/kits/minimap.h"
 #include "platform/kits/player_controls.h"
+#include "platform/kits/vehicle_controller.h"
+#include "platform/render/mesh_renderer.h"
 
 lr::WorldInstance<GameplayHandler> GameplayHandler::Instance;
 
@@ -73,6 +75,8 @@ void GameplayHandler::describe(lr::TypeBuilder<GameplayHandler>& t) {
   t.field("ShipControl", &GameplayHandler::ShipControl);
   t.field("Mode4_Level15_CutScene", &GameplayHandler::Mode4_Level15_CutScene);
   t.state("once", &GameplayHandler::once);
+  t.field("GarageVehicle", &GameplayHandler::GarageVehicle);
+  t.field("Catalogue", &GameplayHandler::Catalogue);
   t.state("MinimapTarget", &GameplayHandler::MinimapTarget);
 
   t.method("levelCheck", &GameplayHandler::levelCheck);
@@ -190,7 +194,33 @@ void GameplayHandler::setMinimapTarget(lr::GameObject* target) {
   if (auto* minimap = world().findObjectOfType<lr::Minimap>()) minimap->setTarget(target);
 }
 
+void GameplayHandler::applyGarageVehicle(lr::GameObject& vehicle) const {
+  const VehicleCatalogue* catalogue = GarageVehicle ? Catalogue.get() : nullptr;
+  if (!catalogue) return;
+  const int index = GameManager::Instance().CurrentPlayer;
+  const PlayerAttributes* chosen = catalogue->vehicle(index);
+  if (!chosen || !catalogue->isOpen(index)) return;
+  // The look: the catalogue object's model and colour on the vehicle's own body.
+  const lr::GameObject* shown = chosen->PlayerObject.get();
+  const auto* from = shown ? shown->getComponentInChildren<lr::MeshRenderer>(true) : nullptr;
+  auto* to = vehicle.getComponentInChildren<lr::MeshRenderer>(true);
+  if (from && to) {
+    to->ModelPath = from->ModelPath;
+    to->Colour = from->Colour;
+  }
+  // The feel: the garage's three stats, also kept as the controller's stat fields so a later
+  // start of the controller applies the same.
+  if (auto* controller = vehicle.getComponent<lr::VehicleController>()) {
+    const lr::VehicleStats stats = chosen->stats();
+    controller->SpeedStat = stats.speed;
+    controller->HandlingStat = stats.handling;
+    controller->AccelerationStat = stats.acceleration;
+    controller->applyStats(stats);
+  }
+}
+
 void GameplayHandler::fullSetUp(lr::GameObject* vehicle, lr::Vec3 position, lr::Quat rotation) {
+  if (vehicle) applyGarageVehicle(*vehicle);
   level::show(Controls, true);
   placeVehicle(vehicle, position, rotation);
   if (vehicle) vehicle->setActive(true);

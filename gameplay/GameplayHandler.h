@@ -14,6 +14,7 @@
 
 #include "core/PlayerActivation.h"
 #include "core/RewardTargets.h"
+#include "core/VehicleCatalogue.h"
 #include "core/ZKR_GameController.h"
 #include "gameplay/AutoType.h"
 #include "gameplay/TouchShoot.h"
@@ -98,6 +99,13 @@ class GameplayHandler : public lr::Component, public PlayerActivation, public Re
   lr::Ref<lr::GameObject> Mode4_Level15_CutScene;
   bool once = true;
 
+  // The first road vehicle of every mode is the one chosen in the garage
+  // (GameManager::CurrentPlayer in Catalogue): its model and its stats. The mode's own entry 0
+  // stays as authored when this is off, without a catalogue, or when the index names no
+  // vehicle or one that is still locked.
+  bool GarageVehicle = true;
+  lr::Ref<VehicleCatalogue> Catalogue;
+
   // The spawn pose ActivatePlayer stored, where a revive puts the first road vehicle.
   lr::Vec3 SpwanPos;
   lr::Quat SpwanRotation = lr::Quat::identity();
@@ -156,6 +164,7 @@ class GameplayHandler : public lr::Component, public PlayerActivation, public Re
   void shortSetUp(lr::GameObject* vehicle, lr::Vec3 position, lr::Quat rotation);
   void placeVehicle(lr::GameObject* vehicle, lr::Vec3 position, lr::Quat rotation);
   void setMinimapTarget(lr::GameObject* target);
+  void applyGarageVehicle(lr::GameObject& vehicle) const;
   void planeSetUp(int mode);
   void shipSetUp(const lr::Ref<lr::GameObject>& section, const lr::Ref<lr::GameObject>& start);
   void closingSequence(int mode);

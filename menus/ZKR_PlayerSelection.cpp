@@ -21,6 +21,7 @@ void ZKR_PlayerSelection::describe(lr::TypeBuilder<ZKR_PlayerSelection>& t) {
   t.field("NextScene", &ZKR_PlayerSelection::NextScene);
   t.field("Selection_UI", &ZKR_PlayerSelection::Selection_UI);
   t.field("Players", &ZKR_PlayerSelection::Players);
+  t.field("Catalogue", &ZKR_PlayerSelection::Catalogue);
   t.field("vehicleDropPosition", &ZKR_PlayerSelection::vehicleDropPosition);
   t.field("LoadingSequence", &ZKR_PlayerSelection::LoadingSequence);
   t.state("current", &ZKR_PlayerSelection::current);
@@ -56,6 +57,10 @@ bool shown(const lr::Ref<lr::GameObject>& object) {
 }
 
 }  // namespace
+
+void ZKR_PlayerSelection::awake() {
+  if (const VehicleCatalogue* catalogue = Catalogue.get()) Players = catalogue->Players;
+}
 
 void ZKR_PlayerSelection::start() {
   if (ScreenFader* fader = ScreenFader::Instance.get()) fader->FadeOut(1, nullptr, true);

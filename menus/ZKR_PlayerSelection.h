@@ -9,6 +9,7 @@
 
 #include "core/PlayerAttributes.h"
 #include "core/Scenes.h"
+#include "core/VehicleCatalogue.h"
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/routine.h"
@@ -58,8 +59,10 @@ class ZKR_PlayerSelection : public lr::Component {
   Scenes PreviousScene = Scenes::MainMenu;
   Scenes NextScene = Scenes::LevelSelection;
   Selection_Elements Selection_UI;
-  // The catalogue in browsing order; the index is the vehicle's identity.
+  // The catalogue in browsing order; the index is the vehicle's identity. When `Catalogue`
+  // is set (the shared catalogue the scene places) its vehicles are this list.
   std::vector<PlayerAttributes> Players;
+  lr::Ref<VehicleCatalogue> Catalogue;
   lr::Ref<lr::GameObject> vehicleDropPosition;
   bool LoadingSequence = false;
   // The running load of NextScene once PlayLevels is pressed; polled every frame for the bar.
@@ -68,6 +71,7 @@ class ZKR_PlayerSelection : public lr::Component {
 
   static void describe(lr::TypeBuilder<ZKR_PlayerSelection>& t);
 
+  void awake() override;
   void start() override;
   void update() override;
 

@@ -370,13 +370,26 @@ def shared_model_templates():
     }
 
 
+def dumps(value, indent=0, width=100):
+    """JSON as the scene files are written: a value on one line when it fits in `width`
+    columns, otherwise one member or element per line, two spaces deeper."""
+    flat = json.dumps(value, separators=(", ", ": "))
+    if len(flat) + indent <= width or not isinstance(value, (dict, list)) or not value:
+        return flat
+    pad = " " * (indent + 2)
+    if isinstance(value, dict):
+        items = [pad + json.dumps(k) + ": " + dumps(v, indent + 2, width) for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
+    items = [pad + dumps(v, indent + 2, width) for v in value]
+    return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
+
+
 def write(name, node):
     node = dict(node)
     node.pop("name", None)  # a placement names the instance
     path = os.path.join(OUT, name + ".json")
     with open(path, "w") as f:
-        json.dump(node, f, indent=1)
-        f.write("\n")
+        f.write(dumps(node) + "\n")
 
 
 def main():

@@ -22,6 +22,7 @@
 #include "platform/kits/register.h"
 #include "platform/physics/register.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/render_components.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_loader.h"
@@ -74,6 +75,7 @@ class GameplayScene : public GameplayTest,
   void start(int mode, int level) {
     setLevel(mode, level);
     GameManager::Instance().Initialized = true;
+    GameManager::Instance().CurrentPlayer = 0;  // the garage's first vehicle, open in a new game
     lr::SceneLoader loader(registry_, lr::Resources(std::string(LR_SOURCE_DIR) + "/assets"));
     auto result = loader.loadInto("scenes/GamePlay.json", world_.activeScene(), world_);
     ASSERT_TRUE(result.loaded) << result.error;
@@ -153,6 +155,21 @@ TEST_P(GameplayScene, StartsThePairWithItsPlayerGoalInstructionAndReferences) {
         (level == 5 ? h.Mode4_Level5_StrtPoint : h.Mode4_Level10_StrtPoint).get();
     ASSERT_NE(startPoint, nullptr);
     expectNear(player->transform().position(), startPoint->transform().position(), "ship");
+  }
+
+  // The two road vehicles of the mode's set look different, and the first is the garage's.
+  auto modelOf = [](const lr::GameObject* o) {
+    const auto* mesh = o ? o->getComponentInChildren<lr::MeshRenderer>(true) : nullptr;
+    return mesh ? mesh->ModelPath : std::string();
+  };
+  const std::vector<lr::Ref<lr::GameObject>>& set = h.vehicleSet(mode);
+  ASSERT_GE(set.size(), 2u);
+  EXPECT_NE(modelOf(set[0].get()), modelOf(set[1].get()));
+  ASSERT_TRUE(h.Catalogue.alive());
+  const PlayerAttributes* chosen = h.Catalogue->vehicle(0);
+  ASSERT_NE(chosen, nullptr);
+  if (kind == Player::First) {
+    EXPECT_EQ(modelOf(player), modelOf(chosen->PlayerObject.get()));
   }
 
   // The camera that renders belongs to the player kind.

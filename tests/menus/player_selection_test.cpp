@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CoreComponents.h"
 #include "gameplay/GameplayComponents.h"
 #include "gameplay/ObjectRotator.h"
 #include "menus/register.h"
@@ -492,6 +493,7 @@ class AuthoredGarageTest : public PlayerSelectionTest {
     lr::registerUiComponents(registry_);
     lr::registerAudioComponents(registry_);
     lr::registerRenderComponents(registry_);
+    registerCoreComponents(registry_);  // the shared vehicle catalogue
     registerGameplayComponents(registry_);
     registerMenusComponents(registry_);
   }
@@ -567,10 +569,10 @@ TEST_F(AuthoredGarageTest, TheShownVehicleTurnsUnderALight) {
   tick();
   lr::GameObject& model = *g.Players[0].PlayerObject;
   ASSERT_TRUE(model.activeInHierarchy());
-  lr::GameObject* table = model.parent();
-  ASSERT_NE(table, nullptr);
-  ObjectRotator* rotator = table->getComponent<ObjectRotator>();
+  // The catalogue's models sit on the turntable (under the catalogue placed on it).
+  ObjectRotator* rotator = model.getComponentInParent<ObjectRotator>();
   ASSERT_NE(rotator, nullptr);
+  lr::GameObject* table = &rotator->gameObject();
   EXPECT_EQ(rotator->RotateAxis, RotationAxis::Y);
   EXPECT_NE(rotator->RotarSpeed, 0.0f);
   EXPECT_EQ(g.vehicleDropPosition->parent(), table);
