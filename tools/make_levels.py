@@ -186,7 +186,7 @@ def airfield():
 
 
 def harbour():
-    water_w, water_d = 220, 580
+    water_w, water_d = 220, 600
     cx, cz = SHORE_X + water_w / 2, 40
     banks = []
     # Shallow strips along the shores and a few sandbanks in the basin.
@@ -212,12 +212,26 @@ def harbour():
     ])
 
 
+def countryside(west, east, south, north, far=1500):
+    """Fields around the town and the harbour, so nothing flies or drives off into the void."""
+    c = "#6f8f48"
+    parts = [("West", -far, west, -far, far), ("East", east, far, -far, far),
+             ("South", west, east, -far, south), ("North", west, east, north, far)]
+    out = []
+    for name, x0, x1, z0, z1 in parts:
+        out.append(obj(name, pos=[(x0 + x1) / 2, -0.5, (z0 + z1) / 2], scale=[x1 - x0, 1, z1 - z0],
+                       components=[mesh(shape="Box", color=c, shadows=False), box([1, 1, 1])]))
+    return obj("Countryside", children=out)
+
+
 def town():
     rng = random.Random(7)
     ground_w, ground_d = SHORE_X + 350, 600
+    west, south = SHORE_X - ground_w, 40 - ground_d / 2
     return obj("Town", children=[
         obj("Ground", pos=[SHORE_X - ground_w / 2, -0.5, 40], scale=[ground_w, 1, ground_d],
             components=[mesh(shape="Box", color="#5f8a3c", shadows=False), box([1, 1, 1])]),
+        countryside(west, SHORE_X + 220, south, south + ground_d),
         roads(), ramps(), *blocks(rng), parking_lots(), airfield(), harbour(),
     ])
 
@@ -327,7 +341,7 @@ def parking_point_template():
 
 def landing_point_template():
     return obj("LandingPoint", components=[
-        box([30, 8, 60], [0, 4, 0], trigger=True),
+        box([40, 12, 80], [0, 6, 0], trigger=True),
         {"type": "PlaneParkPoint", "fields": {"carparking": False}},
     ], children=[
         obj("Marker", pos=[0, 0.06, 0], scale=[30, 0.04, 60],
