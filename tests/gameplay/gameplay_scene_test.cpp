@@ -21,6 +21,7 @@
 #include "platform/kits/minimap.h"
 #include "platform/kits/register.h"
 #include "platform/physics/register.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_components.h"
@@ -319,6 +320,48 @@ TEST_P(GameplayScene, StartsThePairWithItsPlayerGoalInstructionAndReferences) {
 
 INSTANTIATE_TEST_SUITE_P(EveryModeAndLevel, GameplayScene,
                          ::testing::Combine(::testing::Range(0, 6), ::testing::Range(1, 16)),
+                         [](const auto& info) {
+                           return "mode" + std::to_string(std::get<0>(info.param)) + "_level" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+// The parking levels are won by parking: the level's vehicle, stood in its open bay, fills the
+// bar in about 7.5 s and completes the level (modes 2, 4 and 5 after their 4 s cutscene on
+// levels 3 and 8). This catches a bay the car's body cannot trigger or one that belongs to
+// another level.
+class ParkingLevels : public GameplayScene {};
+
+TEST_P(ParkingLevels, StandingInTheOpenBayWinsTheLevel) {
+  const auto [mode, level] = GetParam();
+  ASSERT_NO_FATAL_FAILURE(start(mode, level));
+  const GameplayHandler& h = *handler_;
+  lr::GameObject* car = expectedPlayer(mode, playerOf(mode, level));
+  ASSERT_NE(car, nullptr);
+  const Level_Data& data = controller_->Levels.at(static_cast<size_t>(level - 1));
+  ASSERT_EQ(data.Objectives.size(), 1u);
+  lr::GameObject* bay = data.Objectives[0].FinishPoint.get();
+  if (!bay) bay = world_.find("Levels/Level10/RoadContent/Finish1");
+  ASSERT_NE(bay, nullptr);
+  ASSERT_TRUE(bay->activeInHierarchy());
+
+  auto* body = car->getComponent<lr::Rigidbody>();
+  ASSERT_NE(body, nullptr);
+  body->movePosition(bay->transform().position() + lr::Vec3{0, 0.6f, 0});
+  body->setVelocity({0, 0, 0});
+  const bool cutscene = (level == 3 || level == 8) && (mode == 2 || mode == 4 || mode == 5);
+  advance(9, 0.02);
+  EXPECT_GT(h.ParkBar->fillAmount(), 0.99f);
+  if (cutscene) advance(4, 0.02);
+  EXPECT_EQ(GameManager::Instance().Objectives, 0);
+  advance(controller_->GameWinDelay + 0.1, 0.02);
+  const lr::GameObject* complete = controller_->Game_Elements.LevelComplete.get();
+  ASSERT_NE(complete, nullptr);
+  EXPECT_TRUE(complete->activeInHierarchy());
+}
+
+INSTANTIATE_TEST_SUITE_P(OneBayLevels, ParkingLevels,
+                         ::testing::Combine(::testing::Values(0, 2),
+                                            ::testing::Values(1, 3, 4, 7, 8, 10, 14)),
                          [](const auto& info) {
                            return "mode" + std::to_string(std::get<0>(info.param)) + "_level" +
                                   std::to_string(std::get<1>(info.param));
