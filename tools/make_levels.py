@@ -281,9 +281,33 @@ def enemy_places(points):
                                     for i, (x, z) in enumerate(points)])
 
 
+def driving_lesson():
+    """Level 1's lesson: the story's three-step tutorial on a canvas of the level's own, so it
+    exists only while level 1 is played. Its first step watches either vehicle set's first car
+    (only the mode's own one moves); the third ends when the player drives onto the lot."""
+    x, z, yaw = LOTS[0]
+    tutorial = {"template": "DrivingTutorial", "name": "DrivingTutorial", "active": True,
+                "overrides": {"DriveAction": {"TutorialAction": {"Watch": "/Players/Car0"}}},
+                "children": [obj("DriveActionMode2", components=[
+                    {"type": "TutorialAction",
+                     "fields": {"Tutorial": "Lesson/DrivingTutorial", "Step": 1, "Distance": 5,
+                                "Watch": "/Players/Mode2Car0"}}])]}
+    return [
+        obj("Lesson", components=[{"type": "Canvas", "fields": {"ReferenceResolution": [1280, 720]}}],
+            children=[tutorial]),
+        obj("LotZone", pos=[x, 0, z], rot=[0, yaw, 0], components=[
+            box([18, 3, 12], [0, 1.5, 0], trigger=True),
+            {"type": "TutorialAction",
+             "fields": {"Tutorial": "Lesson/DrivingTutorial", "Step": 3, "PlayerEnters": True}},
+        ]),
+    ]
+
+
 def road_level(n, spec):
     sx, sz, yaw = spec["spawn"]
     children = [obj("SpawnPoint", pos=[sx, 0.6, sz], rot=[0, yaw, 0])]
+    if n == 1:
+        children += driving_lesson()
     if spec.get("park") is not None:
         children.append(parking_point("Finish1", *spec["park"]))
     if spec.get("enemies"):

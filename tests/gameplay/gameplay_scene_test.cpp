@@ -361,10 +361,60 @@ TEST_P(ParkingLevels, StandingInTheOpenBayWinsTheLevel) {
 
 INSTANTIATE_TEST_SUITE_P(OneBayLevels, ParkingLevels,
                          ::testing::Combine(::testing::Values(0, 2),
-                                            ::testing::Values(1, 3, 4, 7, 8, 10, 14)),
+                                            ::testing::Values(3, 4, 7, 8, 10, 14)),
                          [](const auto& info) {
                            return "mode" + std::to_string(std::get<0>(info.param)) + "_level" +
                                   std::to_string(std::get<1>(info.param));
+                         });
+
+// Level 1 opens with the driving lesson, its first objective: driving off, the camera key and
+// driving onto the lot each end a step, the lesson completes 3 s after the last, and only then
+// the bay opens; parking in it wins. In every mode, whichever vehicle set the mode drives.
+class DrivingLesson : public GameplayScene {};
+
+TEST_P(DrivingLesson, LessonThenTheBayWinsLevelOne) {
+  const int mode = std::get<0>(GetParam());
+  ASSERT_NO_FATAL_FAILURE(start(mode, 1));
+  lr::GameObject* car = expectedPlayer(mode, Player::First);
+  ASSERT_NE(car, nullptr);
+  auto* body = car->getComponent<lr::Rigidbody>();
+  ASSERT_NE(body, nullptr);
+  const Level_Data& data = controller_->Levels.at(0);
+  ASSERT_EQ(data.Objectives.size(), 2u);
+  EXPECT_FALSE(data.Objectives[0].FinishPoint.alive());
+  lr::GameObject* bay = data.Objectives[1].FinishPoint.get();
+  ASSERT_NE(bay, nullptr);
+  lr::GameObject* lot = world_.find("Levels/Level1/LotZone");
+  ASSERT_NE(lot, nullptr);
+  auto place = [&](lr::Vec3 at) {
+    body->movePosition(at + lr::Vec3{0, 0.6f, 0});
+    body->setVelocity({0, 0, 0});
+  };
+
+  // Drive off: 8 m up the road.
+  place(car->transform().position() + lr::Vec3{0, -0.6f, 8});
+  advance(3.5, 0.02);  // each next step comes up 3 s after the last one ended
+  // The camera key.
+  input_.pressKey(lr::Key::C);
+  advance(0.1, 0.02);
+  input_.releaseKey(lr::Key::C);
+  advance(3.5, 0.02);
+  EXPECT_FALSE(bay->activeSelf());
+  // Onto the lot, beside the bay.
+  place(lot->transform().position() + lr::Vec3{-6, 0, 0});
+  advance(3.5, 0.02);
+  EXPECT_EQ(GameManager::Instance().Objectives, 1);
+  EXPECT_TRUE(bay->activeSelf());
+  // Then into the bay until the bar is full.
+  place(bay->transform().position());
+  advance(9, 0.02);
+  EXPECT_EQ(GameManager::Instance().Objectives, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, DrivingLesson,
+                         ::testing::Combine(::testing::Range(0, 6), ::testing::Values(1)),
+                         [](const auto& info) {
+                           return "mode" + std::to_string(std::get<0>(info.param));
                          });
 
 }  // namespace
