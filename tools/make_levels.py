@@ -206,7 +206,7 @@ def harbour():
             components=[mesh(shape="Box", color="#6f6247", shadows=False), box([1, 1, 1])]),
         obj("Water", pos=[cx, -0.2, cz], layer=WATER_LAYER,
             components=[{"type": "WaterSurface", "fields": {"Size": [water_w, water_d]}},
-                        box([water_w, 0.4, water_d], [0, -0.2, 0])]),
+                        box([water_w, 0.4, water_d], [0, -0.2, 0]), {"type": "WaterCollide"}]),
         obj("Banks", children=banks),
         obj("Quay", children=quay),
     ])
@@ -247,9 +247,10 @@ LOTS = [(14, 60, 0), (-66, 180, 0), (94, 60, 0), (66, -60, 0), (-94, -60, 0), (-
 # None, and where the enemies wait. Levels 5 and 10 are laid out in their own functions.
 LEVELS = {
     1: dict(spawn=(0 + 2, -100, 0), park=(0, 0)),
-    2: dict(spawn=(-80 + 2, -100, 0), park=(1, 0), enemies=[(-80, 40), (-80, 90)]),
+    2: dict(spawn=(-80 + 2, -100, 0), park=(1, 0), enemies=[(-80, 40), (-80, 90)],
+            guns=[(-92, 30), (-68, 80)]),
     3: dict(spawn=(80 + 2, -100, 0), park=(2, 0)),
-    4: dict(spawn=(-80, 120 - 2, 90), park=(3, 0), enemies=[(0, 60), (40, 0)]),
+    4: dict(spawn=(-80, 120 - 2, 90), park=(3, 0), enemies=[(8, 90), (52, 10)], kind="EnemyGun"),
     6: dict(spawn=(0 + 2, 240 - 20, 180), park=(4, 0),
             enemies=[(-40, 120), (0, 60), (40, 0)]),
     7: dict(spawn=(80 - 2, 230, 180), park=(5, 0)),
@@ -260,7 +261,8 @@ LEVELS = {
              enemies=[(0, 120), (-40, 0), (40, 0), (0, -40)]),
     12: dict(spawn=(-80 + 2, -110, 0), park=(9, 0),
              enemies=[(-80, 0), (-40, 120), (0, 120), (40, 120)]),
-    13: dict(spawn=(80 + 2, -110, 0), park=(10, 0), enemies=[(80, 0), (40, 120), (-40, 120)]),
+    13: dict(spawn=(80 + 2, -110, 0), park=(10, 0), enemies=[(80, 0), (40, 120), (-40, 120)],
+             marked=1),
     14: dict(spawn=(0 + 2, -110, 0), park=(12, 0)),
     15: dict(spawn=(-80 + 2, 230, 180), park=None,
              enemies=[(-80, 120), (-40, 0), (0, 0), (40, 0), (80, -120)]),
@@ -275,10 +277,21 @@ def parking_point(name, lot, offset=0.0):
     return place("ParkingPoint", name, [px, 0, pz], yaw, active=False)
 
 
-def enemy_places(points):
-    """Where the level's enemies stand; the combat templates are placed at these points."""
-    return obj("Enemies", children=[obj(f"Enemy{i + 1}", pos=[x, 0.6, z])
-                                    for i, (x, z) in enumerate(points)])
+def enemy_places(points, kind="EnemyCar", marked=None):
+    """The level's enemies at their places: parked enemy cars (their AI drivers are switched
+    on by the instruction's OK; with no path or target set they hold their place) or guns.
+    `marked` is the index of the car whose kill completes level 13."""
+    out = []
+    for i, (x, z) in enumerate(points):
+        e = place(kind, f"Enemy{i + 1}", [x, 0.6 if kind == "EnemyCar" else 0, z], 180)
+        e["tag"] = "Enemy"
+        if kind == "EnemyCar":
+            fields = {"AIDriver": {"MaxSpeed": 0}}
+            if marked == i:
+                fields["HealthManager"] = {"level13": True}
+            e["overrides"] = {"": fields}
+        out.append(e)
+    return obj("Enemies", children=out)
 
 
 def driving_lesson():
@@ -311,7 +324,12 @@ def road_level(n, spec):
     if spec.get("park") is not None:
         children.append(parking_point("Finish1", *spec["park"]))
     if spec.get("enemies"):
-        children.append(enemy_places(spec["enemies"]))
+        children.append(enemy_places(spec["enemies"], spec.get("kind", "EnemyCar"),
+                                     spec.get("marked")))
+    if spec.get("guns"):
+        guns = enemy_places(spec["guns"], "EnemyGun")
+        guns["name"] = "Guns"
+        children.append(guns)
     return obj(f"Level{n}", children=children)
 
 
