@@ -195,7 +195,7 @@ def harbour():
             (SHORE_X + water_w - 6, cz, 12, water_d),  # east shore
             (cx, cz - water_d / 2 + 6, water_w, 12),  # south shore
             (cx, cz + water_d / 2 - 6, water_w, 12),  # north shore
-            (300, -40, 30, 40), (250, 120, 24, 30), (350, 180, 30, 24)]):
+            (300, -40, 30, 40), (300, 150, 24, 30), (330, 90, 30, 24)]):
         banks.append(obj(f"Bank{i}", pos=[x, -0.6, z], scale=[sx, 0.6, sz], layer=SHIP_LAYER,
                          components=[mesh(shape="Box", color="#c8b27a", shadows=False),
                                      box([1, 1, 1])]))
@@ -308,11 +308,13 @@ def driving_lesson():
     return [
         obj("Lesson", components=[{"type": "Canvas", "fields": {"ReferenceResolution": [1280, 720]}}],
             children=[tutorial]),
-        obj("LotZone", pos=[x, 0, z], rot=[0, yaw, 0], components=[
+        # The lesson's objective point (level 1's first finish point): the lot around the bay.
+        obj("LotZone", pos=[x, 0, z], rot=[0, yaw, 0], active=False, components=[
             box([18, 3, 12], [0, 1.5, 0], trigger=True),
             {"type": "TutorialAction",
              "fields": {"Tutorial": "Lesson/DrivingTutorial", "Step": 3, "PlayerEnters": True}},
-        ]),
+        ], children=[obj("Marker", pos=[0, 0.04, 0], scale=[18, 0.04, 12],
+                         components=[mesh(shape="Box", color="#f0c03040", shadows=False)])]),
     ]
 
 

@@ -368,8 +368,8 @@ INSTANTIATE_TEST_SUITE_P(OneBayLevels, ParkingLevels,
                          });
 
 // Level 1 opens with the driving lesson, its first objective: driving off, the camera key and
-// driving onto the lot each end a step, the lesson completes 3 s after the last, and only then
-// the bay opens; parking in it wins. In every mode, whichever vehicle set the mode drives.
+// driving onto the marked lot each end a step, the lesson completes 3 s after the last, and
+// only then the lot's mark gives way to the bay; parking in it wins. In every mode, whichever vehicle set the mode drives.
 class DrivingLesson : public GameplayScene {};
 
 TEST_P(DrivingLesson, LessonThenTheBayWinsLevelOne) {
@@ -381,11 +381,13 @@ TEST_P(DrivingLesson, LessonThenTheBayWinsLevelOne) {
   ASSERT_NE(body, nullptr);
   const Level_Data& data = controller_->Levels.at(0);
   ASSERT_EQ(data.Objectives.size(), 2u);
-  EXPECT_FALSE(data.Objectives[0].FinishPoint.alive());
+  // The lesson's point is the lot around the bay.
+  lr::GameObject* lot = data.Objectives[0].FinishPoint.get();
+  ASSERT_NE(lot, nullptr);
+  EXPECT_EQ(lot->name(), "LotZone");
+  EXPECT_TRUE(lot->activeSelf());
   lr::GameObject* bay = data.Objectives[1].FinishPoint.get();
   ASSERT_NE(bay, nullptr);
-  lr::GameObject* lot = world_.find("Levels/Level1/LotZone");
-  ASSERT_NE(lot, nullptr);
   auto place = [&](lr::Vec3 at) {
     body->movePosition(at + lr::Vec3{0, 0.6f, 0});
     body->setVelocity({0, 0, 0});
@@ -405,6 +407,7 @@ TEST_P(DrivingLesson, LessonThenTheBayWinsLevelOne) {
   advance(3.5, 0.02);
   EXPECT_EQ(GameManager::Instance().Objectives, 1);
   EXPECT_TRUE(bay->activeSelf());
+  EXPECT_FALSE(lot->activeSelf());
   // Then into the bay until the bar is full.
   place(bay->transform().position());
   advance(9, 0.02);
