@@ -352,11 +352,8 @@ def level5():
 
 
 def level10():
-    # Level 10's bay is open from the start: its level record names no finish point, since
-    # mode 3 removes this content for the ship.
-    bay = parking_point("Finish1", 11, 0)
-    bay["active"] = True
-    road_content = obj("RoadContent", children=[bay])
+    # The level record names this bay; mode 3 removes it with the rest of the road content.
+    road_content = obj("RoadContent", children=[parking_point("Finish1", 11, 0)])
     ship_content = obj("ShipContent", children=[
         obj("ShipGoal", pos=[300, 0, -180], tag="Stop",
             components=[box([40, 6, 16], [0, 2, 0], trigger=True),
@@ -364,7 +361,7 @@ def level10():
     ])
     return obj("Level10", children=[
         road_content, ship_content,
-        obj("SpawnPoint", pos=[80 + 2, -110, 0], rot=[0, 0, 0]),
+        obj("SpawnPoint", pos=[80 + 2, 0.6, -110], rot=[0, 0, 0]),
         obj("Mode4_Level10_StrtPoint", pos=[380, 0, 250], rot=[0, 180, 0]),
     ])
 

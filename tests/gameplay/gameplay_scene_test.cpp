@@ -151,6 +151,9 @@ TEST_P(GameplayScene, StartsThePairWithItsPlayerGoalInstructionAndReferences) {
     const lr::GameObject* spawn = levelRoot->findInChildren("SpawnPoint");
     ASSERT_NE(spawn, nullptr);
     expectNear(h.SpwanPos, spawn->transform().position(), "spawn pose from the level");
+    // On the ground, not under or high above it.
+    EXPECT_GT(h.SpwanPos.y, 0.0f);
+    EXPECT_LT(h.SpwanPos.y, 3.0f);
   } else if (kind == Player::Ship) {
     const lr::GameObject* startPoint =
         (level == 5 ? h.Mode4_Level5_StrtPoint : h.Mode4_Level10_StrtPoint).get();
@@ -369,7 +372,8 @@ INSTANTIATE_TEST_SUITE_P(OneBayLevels, ParkingLevels,
 
 // Level 1 opens with the driving lesson, its first objective: driving off, the camera key and
 // driving onto the marked lot each end a step, the lesson completes 3 s after the last, and
-// only then the lot's mark gives way to the bay; parking in it wins. In every mode, whichever vehicle set the mode drives.
+// only then the lot's mark gives way to the bay; parking in it wins. In every mode, whichever
+// vehicle set the mode drives.
 class DrivingLesson : public GameplayScene {};
 
 TEST_P(DrivingLesson, LessonThenTheBayWinsLevelOne) {
