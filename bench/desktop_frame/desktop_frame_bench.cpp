@@ -20,13 +20,16 @@ namespace {
 
 constexpr int64_t kFramesPerRun = 120;
 
-void BM_DesktopFrame(benchmark::State& state, const char* scene) {
+// With `timePasses`, each pass's average milliseconds per frame become counters ("ms_opaque"):
+// the passes wait for each other then, so the frame rate of that run is not the one to quote.
+void runFrames(benchmark::State& state, const char* scene, bool timePasses) {
   if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   if (!std::getenv("ALSOFT_DRIVERS")) setenv("ALSOFT_DRIVERS", "null", 1);
   lr::Log::setMinimumStderrLevel(lr::LogLevel::Error);
   const auto dir = std::filesystem::temp_directory_path() / "lr-bench-desktop";
   lr::desktop::DesktopOptions options;
   options.benchFrames = kFramesPerRun;
+  options.timePasses = timePasses;
   std::string why;
   auto window = lr::desktop::Desktop::open(options, &why);
   if (!window) {
@@ -54,9 +57,18 @@ void BM_DesktopFrame(benchmark::State& state, const char* scene) {
   if (game.world().activeScene().name() != scene) state.SkipWithError("scene not active");
   // With real time (the rasteriser works on other threads), items per second is fps.
   state.SetItemsProcessed(state.iterations() * kFramesPerRun);
+  for (const lr::desktop::PassTime& p : window->passTimes()) {
+    std::string name = "ms_" + p.pass;
+    for (char& c : name)
+      if (c == ' ') c = '_';
+    state.counters[name] = p.milliseconds;
+  }
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }
+
+void BM_DesktopFrame(benchmark::State& state, const char* scene) { runFrames(state, scene, false); }
+void BM_DesktopPasses(benchmark::State& state, const char* scene) { runFrames(state, scene, true); }
 
 BENCHMARK_CAPTURE(BM_DesktopFrame, SplashScreen, "SplashScreen")
     ->Unit(benchmark::kMillisecond)
@@ -75,5 +87,10 @@ BENCHMARK_CAPTURE(BM_DesktopFrame, Showcase, "Showcase")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+// Where the Showcase's frame goes, pass by pass.
+BENCHMARK_CAPTURE(BM_DesktopPasses, Showcase, "Showcase")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/desktop/library_noise.h"
 #include "platform/desktop/minimap_painter.h"
 #include "platform/desktop/openal_backend.h"
+#include "platform/desktop/pass_timer.h"
 #include "platform/desktop/scene_renderer.h"
 #include "platform/desktop/screenshot.h"
 #include "platform/desktop/sdl_input.h"
@@ -61,6 +62,7 @@ struct Desktop::Impl {
   std::unique_ptr<OpenALBackend> audio;
   ImGuiContext* imgui = nullptr;
   InterfaceFont font;
+  PassTimer passTimer;
   int64_t framesDrawn = 0;
   bool imguiBackend = false;
   bool sdlStarted = false;
@@ -89,9 +91,11 @@ struct Desktop::Impl {
   void drawFrame(World& world, float dt) {
     const int w = window->pixelWidth(), h = window->pixelHeight();
     // The minimap's view first: it renders into its own texture.
+    passTimer.restart();
     const Minimap* map = Minimap::current(world);
     const unsigned mapTexture =
         map ? renderer->renderMinimap(world, *map, minimapTextureSize(*map, screen())) : 0;
+    if (map) passTimer.mark("minimap");
     renderer->render(world, w, h);
     // The interface is laid out and drawn in drawable pixels throughout.
     ImGuiIO& io = ImGui::GetIO();
@@ -110,6 +114,7 @@ struct Desktop::Impl {
     if (mapTexture) paintMinimap(*ImGui::GetBackgroundDrawList(), *map, mapTexture, screen());
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    passTimer.mark("interface");
     ++framesDrawn;
   }
 };
@@ -147,6 +152,8 @@ std::unique_ptr<Desktop> Desktop::open(const DesktopOptions& options, std::strin
   std::string error;
   impl->renderer = std::make_unique<SceneRenderer>();
   impl->painter = std::make_unique<UiPainter>();
+  impl->passTimer.setEnabled(options.timePasses);
+  if (options.timePasses) impl->renderer->setPassTimer(&impl->passTimer);
   if (!impl->renderer->init(&error)) {
     *why = "the renderer cannot start: " + error;
     return nullptr;
@@ -170,6 +177,22 @@ std::unique_ptr<Desktop> Desktop::open(const DesktopOptions& options, std::strin
 }
 
 AudioBackend& Desktop::audio() { return *impl_->audio; }
+
+std::vector<PassTime> Desktop::passTimes() const {
+  // A frame's order: the minimap's view, the main view's passes, then the interface.
+  static const char* const kOrder[] = {"game tick",  "minimap",     "clear",     "collect",
+                                       "shadow map", "prepare",     "opaque",    "sky",
+                                       "water",      "translucent", "particles", "interface"};
+  std::vector<PassTime> out;
+  const auto& totals = impl_->passTimer.totals();
+  for (const char* pass : kOrder) {
+    auto it = totals.find(pass);
+    if (it == totals.end() || it->second.count == 0) continue;
+    out.push_back(
+        {pass, it->second.milliseconds / static_cast<double>(it->second.count), it->second.count});
+  }
+  return out;
+}
 
 int Desktop::run(DesktopGame& game, std::ostream& out) {
   Impl& d = *impl_;
@@ -231,7 +254,9 @@ int Desktop::run(DesktopGame& game, std::ostream& out) {
     }
 
     const double dt = clock.nextFrameDelta();
+    d.passTimer.restart();
     game.tick(dt);
+    d.passTimer.mark("game tick");
     ++frames;
     d.drawFrame(world, static_cast<float>(dt));
     if (opt.benchFrames) glFinish();  // count finished frames, not queued ones

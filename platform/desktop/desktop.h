@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/engine/math.h"
 
@@ -36,6 +37,15 @@ struct DesktopOptions {
   // Screenshot and benchmark runs step game time by this much per frame (virtual time, as the
   // headless game does), so their pictures do not depend on the machine's speed.
   double dt = 1.0 / 60.0;
+  // Time every drawing pass of each frame (see PassTimer: it slows the frames it measures).
+  bool timePasses = false;
+};
+
+// The average wall time per frame of one pass, and in how many frames it ran.
+struct PassTime {
+  std::string pass;
+  double milliseconds = 0;
+  long frames = 0;
 };
 
 // What the front end runs. `tick` advances the game by one frame of the given seconds.
@@ -67,6 +77,8 @@ class Desktop {
   // Runs the game until it quits or the window closes (or the screenshot / benchmark is done).
   // The process's exit code: 0 done, 1 failed.
   int run(DesktopGame& game, std::ostream& out);
+  // With DesktopOptions::timePasses: every pass timed so far, in the order of a frame.
+  std::vector<PassTime> passTimes() const;
 
  private:
   struct Impl;

@@ -292,6 +292,7 @@ struct SceneRenderer::View {
   bool perspective = true;  // depth sorting by distance along the view axis either way
   // Pixels a unit of radius spans: at unit depth (perspective) or anywhere (orthographic).
   float pixelsPerUnit = 1;
+  bool timed = true;  // its passes go to the pass timer
 };
 
 SceneRenderer::Instance SceneRenderer::instanceOf(const Piece& p) {
@@ -653,6 +654,10 @@ void SceneRenderer::drawView(const World& world, Frame& frame, const View& view)
   glDepthFunc(GL_LESS);
   glDisable(GL_BLEND);
 
+  auto mark = [&](const char* pass) {
+    if (timer_ && view.timed) timer_->mark(pass);
+  };
+  mark("prepare");
   std::vector<Instance> batch;
   for (size_t i = 0; i < opaque.size();) {
     const Geometry* g = opaque[i]->geometry;
@@ -661,11 +666,14 @@ void SceneRenderer::drawView(const World& world, Frame& frame, const View& view)
       batch.push_back(instanceOf(*opaque[i]));
     drawInstances(*g, batch);
   }
+  mark("opaque");
   if (view.sky) drawSky(view.rotation, view.fov, view.aspect, frame.sky);
+  mark("sky");
 
   stats_.waterDraws +=
       water_.draw(world, view.viewProj, view.position, frame.lightDir, frame.lightColor, ambient);
   boundProgram_ = 0;
+  mark("water");
 
   // See-through surfaces: blended over what is behind them, and not hiding each other.
   glEnable(GL_BLEND);
@@ -674,9 +682,11 @@ void SceneRenderer::drawView(const World& world, Frame& frame, const View& view)
   for (const Piece* p : translucent) drawInstances(*p->geometry, {instanceOf(*p)});
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+  mark("translucent");
   if (view.particles)
     stats_.particleDraws += particles_.draw(world, view.viewProj, view.rotation * Vec3::right(),
                                             view.rotation * Vec3::up());
+  mark("particles");
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);
@@ -694,8 +704,10 @@ void SceneRenderer::render(const World& world, int width, int height) {
   if (width <= 0 || height <= 0) return;
 
   // Every drawn piece in world space, once for all cameras.
+  if (timer_) timer_->mark("clear");
   Frame frame;
   collect(world, frame);
+  if (timer_) timer_->mark("collect");
   const auto cameras = Camera::allCameras(world);
   if (!cameras.empty()) {
     // The shadow map covers the ground the first camera looks at.
@@ -707,6 +719,7 @@ void SceneRenderer::render(const World& world, int width, int height) {
       focus = t.position() + forward * std::min(toGround, kShadowHalfExtent * 0.8f);
     }
     renderShadowMap(frame, focus);
+    if (timer_) timer_->mark("shadow map");
   }
 
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
@@ -791,6 +804,7 @@ GLuint SceneRenderer::renderMinimap(const World& world, const Minimap& map, int 
   view.particles = false;
   view.perspective = false;
   view.pixelsPerUnit = static_cast<float>(size) * 0.5f / range;
+  view.timed = false;  // charged whole to "minimap" by the caller
   drawView(world, frame, view);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindVertexArray(0);

@@ -17,6 +17,7 @@
 #include "platform/desktop/gl.h"
 #include "platform/desktop/mat4.h"
 #include "platform/desktop/particle_drawer.h"
+#include "platform/desktop/pass_timer.h"
 #include "platform/desktop/water_drawer.h"
 
 namespace lr {
@@ -48,6 +49,9 @@ class SceneRenderer {
   // Sun shadows (for a directional light with Shadows set): one shadow map around the first
   // camera's view. Allowed by default.
   void setShadows(bool on) { shadows_ = on; }
+  // Charges the passes of the main view (shadow map, opaque, sky, water, translucent,
+  // particles) to `timer`; null: no timing.
+  void setPassTimer(PassTimer* timer) { timer_ = timer; }
 
   struct Stats {
     int cameras = 0;
@@ -123,6 +127,7 @@ class SceneRenderer {
   struct {
     GLint camRot, tanHalf, top, horizon, bottom;
   } skyUniforms_{};
+  PassTimer* timer_ = nullptr;
   ParticleDrawer particles_;
   WaterDrawer water_;
   Stats stats_;
