@@ -15,6 +15,12 @@ float stick(Sint16 raw) {
   return std::abs(v) < 0.15f ? 0.0f : std::fmax(-1.0f, std::fmin(1.0f, v));  // dead zone
 }
 
+// SDL's triggers run 0..32767; a small pull is noise.
+float trigger(Sint16 raw) {
+  const float v = static_cast<float>(raw) / 32767.0f;
+  return v < 0.05f ? 0.0f : std::fmin(1.0f, v);
+}
+
 }  // namespace
 
 Key keyFromSdl(SDL_Keycode key) {
@@ -184,6 +190,9 @@ void SdlInput::pollGamepad(Input& input) {
                  -stick(SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_LEFTY))};
   s.rightStick = {stick(SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_RIGHTX)),
                   -stick(SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_RIGHTY))};
+  s.leftTrigger = trigger(SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+  s.rightTrigger =
+      trigger(SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
   for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX && b < 32; ++b)
     if (SDL_GameControllerGetButton(controller_, static_cast<SDL_GameControllerButton>(b)))
       s.buttons |= 1u << b;

@@ -172,6 +172,8 @@ void Input::setGamepad(const GamepadState& state) {
                         std::clamp(finite(state.leftStick.y), -1.0f, 1.0f)};
   gamepad_.rightStick = {std::clamp(finite(state.rightStick.x), -1.0f, 1.0f),
                          std::clamp(finite(state.rightStick.y), -1.0f, 1.0f)};
+  gamepad_.leftTrigger = std::clamp(finite(state.leftTrigger), 0.0f, 1.0f);
+  gamepad_.rightTrigger = std::clamp(finite(state.rightTrigger), 0.0f, 1.0f);
 }
 
 void Input::applyPointerEvent(const Event& e) {

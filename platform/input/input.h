@@ -99,7 +99,9 @@ struct GamepadState {
   bool connected = false;
   Vec2 leftStick;  // -1..1 each
   Vec2 rightStick;
-  uint32_t buttons = 0;  // bit per button, 0 = south / A
+  uint32_t buttons = 0;   // bit per button, 0 = south / A
+  float leftTrigger = 0;  // 0 (released) .. 1 (fully pulled)
+  float rightTrigger = 0;
 };
 
 using AxisProviderId = uint64_t;

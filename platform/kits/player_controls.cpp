@@ -29,20 +29,28 @@ void PlayerControls::update() {
   const float vert = in.getAxis("Vertical");
   VehicleControls& c = v->Controls;
   c.Steer = h;
+  // The gamepad's triggers are analogue pedals: right for throttle, left for brake (and
+  // reverse), whichever of them or the stick / keys is pushed further.
+  const GamepadState& pad = in.gamepad();
+  const float rightTrigger = pad.connected ? pad.rightTrigger : 0.0f;
+  const float leftTrigger = pad.connected ? pad.leftTrigger : 0.0f;
   // (0.0f first: a released stick reads 0, not -0, in dumps.)
-  c.Throttle = std::max(0.0f, vert);
-  c.Brake = std::max(0.0f, -vert);
+  c.Throttle = std::max({0.0f, vert, rightTrigger});
+  c.Brake = std::max({0.0f, -vert, leftTrigger});
   c.Handbrake =
       in.getKey(Key::Space) || (in.gamepad().connected && (in.gamepad().buttons & kSouthButton));
   // The plane: stick back (down, S) raises the nose.
   c.Pitch = 0.0f - vert;
   c.Roll = h;
   c.Yaw = (in.getKey(Key::E) ? 1.0f : 0.0f) - (in.getKey(Key::Q) ? 1.0f : 0.0f);
+  // The plane's throttle lever: Shift / Ctrl, or the triggers, move it.
   const float lever =
-      (in.getKey(Key::LeftShift) ? 1.0f : 0.0f) - (in.getKey(Key::LeftControl) ? 1.0f : 0.0f);
+      std::clamp((in.getKey(Key::LeftShift) ? 1.0f : 0.0f) -
+                     (in.getKey(Key::LeftControl) ? 1.0f : 0.0f) + rightTrigger - leftTrigger,
+                 -1.0f, 1.0f);
   c.PlaneThrottle = std::clamp(
       c.PlaneThrottle + lever * PlaneThrottleRate * world().time().deltaTime, 0.0f, 1.0f);
-  c.ShipThrottle = vert;
+  c.ShipThrottle = std::clamp(vert + rightTrigger - leftTrigger, -1.0f, 1.0f);
   c.ShipSteer = h;
 }
 

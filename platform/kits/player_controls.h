@@ -1,9 +1,11 @@
 #pragma once
 // The player's control scheme: it writes the control record of the vehicle on its object from
 // the input axes ("Horizontal", "Vertical": the keyboard's arrows and WASD, the gamepad's left
-// stick and whichever on-screen controls are shown), Space or the gamepad's south button for
-// the handbrake, Q/E for the plane's rudder and Shift/Ctrl for its throttle lever. It stands
-// aside while an enabled AIDriver drives the same vehicle.
+// stick and whichever on-screen controls are shown), the gamepad's right and left triggers as
+// analogue throttle and brake (they also move the plane's throttle lever and the ship's
+// throttle), Space or the gamepad's south button for the handbrake, Q/E for the plane's
+// rudder and Shift/Ctrl for its throttle lever. It stands aside while an enabled AIDriver
+// drives the same vehicle.
 //
 // MobileControls is the kit's choice of on-screen driving controls (the control type): it
 // shows the group of controls of the chosen type and hides the others. The game switches it

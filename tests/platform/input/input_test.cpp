@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -244,6 +245,13 @@ TEST(InputAxes, GamepadStickAndOverrides) {
   EXPECT_FLOAT_EQ(input.getAxis("Vertical"), -1);
   input.setGamepad({false, {0.25f, -1}, {}, 0});
   EXPECT_EQ(input.getAxis("Horizontal"), 0) << "a disconnected pad is not read";
+  // Triggers are held to 0..1, and a value that is not a number reads released.
+  input.setGamepad({true, {}, {}, 0, -0.5f, 7});
+  EXPECT_EQ(input.gamepad().leftTrigger, 0);
+  EXPECT_EQ(input.gamepad().rightTrigger, 1);
+  input.setGamepad({true, {}, {}, 0, std::nanf(""), 0.4f});
+  EXPECT_EQ(input.gamepad().leftTrigger, 0);
+  EXPECT_FLOAT_EQ(input.gamepad().rightTrigger, 0.4f);
 
   input.setAxisOverride("Horizontal", 0.7f);
   input.pressKey(Key::A);

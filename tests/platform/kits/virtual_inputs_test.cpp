@@ -208,6 +208,42 @@ TEST_F(VirtualInputTest, KeyboardAndGamepadDriveWithAnyType) {
   }
 }
 
+// The triggers are analogue pedals; the stick or a key pushed further wins; an unplugged pad's
+// last trigger values count for nothing.
+TEST_F(VirtualInputTest, GamepadTriggersAreThrottleAndBrake) {
+  struct Case {
+    const char* what;
+    bool connected;
+    float left, right, stickY;
+    float throttle, brake;
+  };
+  const Case cases[] = {
+      {"right trigger half pulled", true, 0, 0.5f, 0, 0.5f, 0},
+      {"left trigger fully pulled", true, 1, 0, 0, 0, 1},
+      {"both at once", true, 0.25f, 0.75f, 0, 0.75f, 0.25f},
+      {"stick further than the trigger", true, 0, 0.3f, 0.8f, 0.8f, 0},
+      {"trigger further than the stick", true, 0.9f, 0, -0.4f, 0, 0.9f},
+      {"out of range is held to the pedal's travel", true, 0, 3, 0, 1, 0},
+      {"pad not connected", false, 1, 1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GamepadState pad;
+    pad.connected = c.connected;
+    pad.leftTrigger = c.left;
+    pad.rightTrigger = c.right;
+    pad.leftStick = {0, c.stickY};
+    input.setGamepad(pad);
+    steps(1);
+    EXPECT_NEAR(vehicle->Controls.Throttle, c.throttle, 1e-5f);
+    EXPECT_NEAR(vehicle->Controls.Brake, c.brake, 1e-5f);
+  }
+  input.setGamepad({});
+  steps(1);
+  EXPECT_EQ(vehicle->Controls.Throttle, 0);
+  EXPECT_EQ(vehicle->Controls.Brake, 0);
+}
+
 // Each control giving a value, then switched off or hidden: the axis is back at 0.
 TEST_F(VirtualInputTest, ADisabledOrHiddenInputAddsNothing) {
   struct Case {
