@@ -74,7 +74,7 @@ def panel(part, center, size, facing):
         s = 1 if facing == "+x" else -1
         pts = [(cx, cy - h, cz + w * s), (cx, cy - h, cz - w * s), (cx, cy + h, cz - w * s),
                (cx, cy + h, cz + w * s)]
-    part.face(list(reversed(pts)))
+    part.face(pts)
 
 
 def cylinder(part, center, radius, length, axis="y", segments=12, radius2=None):

@@ -44,7 +44,8 @@ void addRevolution(MeshData& m, const std::vector<Ring>& rings) {
   for (uint32_t i = 0; i + 1 < rings.size(); ++i)
     for (uint32_t s = 0; s < kSegments; ++s) {
       const uint32_t a = base + i * stride + s, b = a + stride;
-      for (uint32_t v : {a, b, a + 1, a + 1, b, b + 1}) m.indices.push_back(v);
+      // Rings run downwards: this winding faces outwards.
+      for (uint32_t v : {a, a + 1, b, a + 1, b + 1, b}) m.indices.push_back(v);
     }
 }
 
@@ -55,8 +56,11 @@ void addCap(MeshData& m, float y, float ny) {
     const float a = 2 * kPi * static_cast<float>(s) / kSegments;
     m.vertices.push_back({{0.5f * std::cos(a), y, 0.5f * std::sin(a)}, {0, ny, 0}});
   }
-  for (uint32_t s = 0; s < kSegments; ++s)
-    for (uint32_t v : {centre, centre + 1 + s, centre + 2 + s}) m.indices.push_back(v);
+  // Wound to face along its normal: up for a top cap, down for a bottom one.
+  for (uint32_t s = 0; s < kSegments; ++s) {
+    const uint32_t a = centre + 1 + s, b = centre + 2 + s;
+    for (uint32_t v : {centre, ny > 0 ? b : a, ny > 0 ? a : b}) m.indices.push_back(v);
+  }
 }
 
 // Half sphere rings from the pole (top = true: +y) to the equator, lifted by `offset`.

@@ -263,8 +263,18 @@ struct SceneRenderer::Piece {
   Vec3 centre;  // of a sphere holding the whole renderer, for culling
   float radius;
   bool castsShadow;
-  float depth = 0;  // along the current view's axis
+  bool mirrored = false;  // a negative scale turns its faces' winding round
+  float depth = 0;        // along the current view's axis
 };
+
+namespace {
+bool mirrors(const Mat4& m) {
+  const float det = m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+                    m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+                    m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+  return det < 0;
+}
+}  // namespace
 
 // What every view of a frame shares: the pieces in world space and the lighting.
 struct SceneRenderer::Frame {
@@ -421,6 +431,7 @@ const SceneRenderer::GpuModel* SceneRenderer::upload(const std::shared_ptr<const
         const ModelMaterial& m = model->materials[static_cast<size_t>(p.material)];
         g.colour = m.baseColour;
         if (m.texture >= 0) g.texture = gpu.textures[static_cast<size_t>(m.texture)];
+        g.doubleSided = m.doubleSided;
       }
       gpu.geometry.push_back(g);
     }
@@ -481,6 +492,36 @@ void SceneRenderer::drawInstances(const Geometry& geometry, const std::vector<In
   glDrawElementsInstanced(GL_TRIANGLES, geometry.count, GL_UNSIGNED_INT, nullptr,
                           static_cast<GLsizei>(instances.size()));
   ++stats_.drawCalls;
+}
+
+void SceneRenderer::drawBatches(const std::vector<const Piece*>& pieces, GLenum cull,
+                                bool meshPass) {
+  // The software rasteriser sets up and bins every triangle on the drawing thread before it
+  // tests depth: back faces culled are half of a closed model's triangles never set up.
+  // Faces are wound so that their front turns clockwise on the screen (the world is
+  // left-handed, clip space too); a mirrored piece's turn the other way.
+  glEnable(GL_CULL_FACE);
+  glCullFace(cull);
+  bool culling = true;
+  std::vector<Instance> batch;
+  for (size_t i = 0; i < pieces.size();) {
+    const Geometry* g = pieces[i]->geometry;
+    const bool mirrored = pieces[i]->mirrored;
+    batch.clear();
+    for (; i < pieces.size() && pieces[i]->geometry == g && pieces[i]->mirrored == mirrored; ++i)
+      batch.push_back(instanceOf(*pieces[i]));
+    if (g->doubleSided == culling) {
+      culling = !g->doubleSided;
+      if (culling)
+        glEnable(GL_CULL_FACE);
+      else
+        glDisable(GL_CULL_FACE);
+    }
+    glFrontFace(mirrored ? GL_CCW : GL_CW);
+    drawInstances(*g, batch, meshPass);
+  }
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
 }
 
 void SceneRenderer::drawSky(const Quat& camRot, float fov, float aspect,
@@ -546,13 +587,14 @@ void SceneRenderer::collect(const World& world, Frame& frame) {
         translucent = translucent || c.a < 0.999f;
         const Mat4 node =
             posed.empty() ? piece.transform : toMat4(posed[static_cast<size_t>(piece.node)]);
-        frame.pieces.push_back({&g, objectMatrix * node, c, centre, radius, r->CastShadows});
+        const Mat4 m = objectMatrix * node;
+        frame.pieces.push_back({&g, m, c, centre, radius, r->CastShadows, mirrors(m)});
       }
     } else {
       const int shape = static_cast<int>(r->Shape) % kShapes;
       translucent = r->Colour.a < 0.999f;
       frame.pieces.push_back({&shapes_[shape], objectMatrix, r->Colour, t.position(),
-                              kShapeRadius[shape] * scale, r->CastShadows});
+                              kShapeRadius[shape] * scale, r->CastShadows, mirrors(objectMatrix)});
     }
     ++(translucent ? frame.translucentRenderers : frame.opaqueRenderers);
   }
@@ -588,18 +630,15 @@ void SceneRenderer::renderShadowMap(Frame& frame, Vec3 focus) {
   for (const Piece& p : frame.pieces)
     if (p.castsShadow && p.colour.a >= 0.999f && frustum.sees(p.centre, p.radius))
       casters.push_back(&p);
-  std::sort(casters.begin(), casters.end(),
-            [](const Piece* a, const Piece* b) { return a->geometry < b->geometry; });
-  std::vector<Instance> batch;
-  for (size_t i = 0; i < casters.size();) {
-    const Geometry* g = casters[i]->geometry;
-    batch.clear();
-    for (; i < casters.size() && casters[i]->geometry == g; ++i)
-      batch.push_back(instanceOf(*casters[i]));
-    drawInstances(*g, batch, false);
-    ++stats_.shadowDraws;
-    --stats_.drawCalls;  // counted apart
-  }
+  std::sort(casters.begin(), casters.end(), [](const Piece* a, const Piece* b) {
+    return std::tie(a->geometry, a->mirrored) < std::tie(b->geometry, b->mirrored);
+  });
+  // Faces turned away from the sun are culled too: a closed model's nearest surface to the
+  // sun faces it, so the map holds the same depths for half the triangles.
+  const int before = stats_.drawCalls;
+  drawBatches(casters, GL_BACK, false);
+  stats_.shadowDraws += stats_.drawCalls - before;
+  stats_.drawCalls = before;  // counted apart
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
@@ -634,10 +673,11 @@ void SceneRenderer::drawView(const World& world, Frame& frame, const View& view)
     if (pixels < kSmallestPixels) continue;
     (p.colour.a < 0.999f ? translucent : opaque).push_back(&p);
   }
-  // Opaque: grouped by geometry (then roughly front to back, so that the depth test spares
-  // the pixels of what is hidden).
+  // Opaque: grouped by geometry and handedness (then roughly front to back, so that the depth
+  // test spares the pixels of what is hidden).
   std::sort(opaque.begin(), opaque.end(), [](const Piece* a, const Piece* b) {
-    return std::tie(a->geometry, a->depth) < std::tie(b->geometry, b->depth);
+    return std::tie(a->geometry, a->mirrored, a->depth) <
+           std::tie(b->geometry, b->mirrored, b->depth);
   });
   std::sort(translucent.begin(), translucent.end(),
             [](const Piece* a, const Piece* b) { return a->depth > b->depth; });
@@ -658,14 +698,7 @@ void SceneRenderer::drawView(const World& world, Frame& frame, const View& view)
     if (timer_ && view.timed) timer_->mark(pass);
   };
   mark("prepare");
-  std::vector<Instance> batch;
-  for (size_t i = 0; i < opaque.size();) {
-    const Geometry* g = opaque[i]->geometry;
-    batch.clear();
-    for (; i < opaque.size() && opaque[i]->geometry == g; ++i)
-      batch.push_back(instanceOf(*opaque[i]));
-    drawInstances(*g, batch);
-  }
+  drawBatches(opaque, GL_BACK, true);
   mark("opaque");
   if (view.sky) drawSky(view.rotation, view.fov, view.aspect, frame.sky);
   mark("sky");

@@ -7,7 +7,8 @@
 // shadow map; distance fog follows the sky settings. Cameras after the first draw over it and
 // clear only depth. Opaque pieces that share geometry and texture are drawn as one instanced draw:
 // the software rasteriser pays per draw call as well as per pixel, and levels repeat the same
-// models.
+// models. Opaque faces are drawn from the front only (unless their material is double-sided),
+// in the shadow map too.
 
 #include <map>
 #include <memory>
@@ -70,6 +71,7 @@ class SceneRenderer {
     GLsizei count = 0;
     Color colour = Color::white();  // the material's base colour
     GLuint texture = 0;             // 0: untextured
+    bool doubleSided = false;       // else only front faces are drawn
   };
 
  private:
@@ -104,6 +106,9 @@ class SceneRenderer {
   // program stays, as for the shadow map).
   void drawInstances(const Geometry& geometry, const std::vector<Instance>& instances,
                      bool meshPass = true);
+  // Draws opaque pieces (sorted so that equal geometry and handedness lie together) in as few
+  // instanced draws as they allow, each culling the faces `cull` names.
+  void drawBatches(const std::vector<const Piece*>& pieces, GLenum cull, bool meshPass);
 
   static constexpr int kShapes = 5;
   Geometry shapes_[kShapes];

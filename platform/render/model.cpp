@@ -252,6 +252,7 @@ std::shared_ptr<Model> convert(const tinygltf::Model& g, std::string name, std::
   for (const tinygltf::Material& m : g.materials) {
     ModelMaterial out;
     out.name = m.name;
+    out.doubleSided = m.doubleSided;
     const auto& f = m.pbrMetallicRoughness.baseColorFactor;
     if (f.size() == 4)
       out.baseColour = {static_cast<float>(f[0]), static_cast<float>(f[1]),

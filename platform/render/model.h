@@ -33,6 +33,9 @@ struct ModelMaterial {
   std::string name;
   Color baseColour = Color::white();
   int texture = -1;  // index into Model::images, or -1
+  // Seen from both sides (a leaf, a sign); otherwise only the front, the side the winding's
+  // normal, cross(b - a, c - a), points to, is drawn.
+  bool doubleSided = false;
 };
 
 struct ModelPrimitive {

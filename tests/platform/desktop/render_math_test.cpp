@@ -73,15 +73,29 @@ TEST(Primitives, HaveTheDocumentedSizesAndUnitNormals) {
   }
 }
 
-// Normals point away from the centre, so the light falls on the outside.
-TEST(Primitives, NormalsFaceOutwards) {
-  for (PrimitiveShape s : {PrimitiveShape::Box, PrimitiveShape::Sphere, PrimitiveShape::Capsule}) {
+// Normals point away from the centre, so the light falls on the outside; and each triangle's
+// winding agrees with its normals, since only the side the winding faces is drawn.
+TEST(Primitives, NormalsAndWindingFaceOutwards) {
+  for (PrimitiveShape s : {PrimitiveShape::Box, PrimitiveShape::Sphere, PrimitiveShape::Cylinder,
+                           PrimitiveShape::Capsule, PrimitiveShape::Plane}) {
+    SCOPED_TRACE(static_cast<int>(s));
     const MeshData m = buildPrimitive(s);
     for (const Vertex& v : m.vertices) {
-      if (v.position.length() > 1e-3f) {
+      if (s != PrimitiveShape::Cylinder && s != PrimitiveShape::Plane &&
+          v.position.length() > 1e-3f) {
         EXPECT_GT(dot(v.position, v.normal), 0);
       }
     }
+    int wrong = 0;
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+      const Vertex& a = m.vertices[m.indices[i]];
+      const Vertex& b = m.vertices[m.indices[i + 1]];
+      const Vertex& c = m.vertices[m.indices[i + 2]];
+      const Vec3 winding = cross(b.position - a.position, c.position - a.position);
+      if (winding.length() < 1e-5f) continue;  // a sliver at a pole
+      if (dot(winding, a.normal + b.normal + c.normal) <= 0) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << "triangles wound against their normals";
   }
 }
 

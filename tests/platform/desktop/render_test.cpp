@@ -60,6 +60,50 @@ TEST_F(OffscreenGl, DrawsALitBoxInItsColourOverTheSkyGradient) {
   EXPECT_EQ(renderer_->lastFrame().opaque, 1);
 }
 
+// Only front faces are drawn: from inside a box none of it shows, and a box mirrored by a
+// negative scale still shows its outside (its faces' winding is turned round with it).
+TEST_F(OffscreenGl, DrawsOnlyFrontFacesAndMirroredModelsFromOutside) {
+  struct Case {
+    const char* what;
+    Vec3 scale;
+    Vec3 cameraAt;
+    bool boxShows;
+  };
+  const Case cases[] = {
+      {"seen from outside", {1, 1, 1}, {0, 0, -5}, true},
+      {"mirrored, from outside", {-1, 1, 1}, {0, 0, -5}, true},
+      {"mirrored twice, from outside", {-1, -1, 1}, {0, 0, -5}, true},
+      {"from inside", {4, 4, 4}, {0, 0, 0}, false},
+      {"mirrored, from inside", {-4, 4, 4}, {0, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World world;
+    Camera& cam = addCamera(world);
+    cam.transform().setPosition(c.cameraAt);
+    cam.Clear = CameraClear::SolidColor;
+    cam.Background = {0, 0, 1, 1};
+    GameObject& sun = world.createObject("Sun");
+    sun.transform().setRotation(Quat::lookRotation({0, 0, 1}));  // shines at the box's front
+    sun.addComponent<Light>().Colour = Color::white();
+    GameObject& box = world.createObject("Box");
+    box.transform().setLocalScale(c.scale);
+    box.addComponent<MeshRenderer>().Colour = {1, 0, 0, 1};
+    const Pixels p = draw(world);
+    const Rgb centre = rgbAt(p, 160, 90);
+    if (!c.boxShows) {
+      EXPECT_EQ(centre.r, 0) << "the background, not the far wall's inside";
+      EXPECT_EQ(centre.b, 255);
+      continue;
+    }
+    EXPECT_GT(centre.r, 200) << "the lit front face";
+    // 16 pixels out the front face (ending at about 17) is still there; were it culled, the
+    // unlit inside of a side wall would show.
+    EXPECT_GT(rgbAt(p, 160 + 16, 90).r, 200);
+    EXPECT_GT(rgbAt(p, 160 - 16, 90).r, 200);
+  }
+}
+
 TEST_F(OffscreenGl, SolidClearAndNoLightGiveAmbientOnly) {
   World world;
   Camera& cam = addCamera(world);

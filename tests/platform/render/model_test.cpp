@@ -7,8 +7,10 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/engine/log.h"
+#include "platform/engine/resources.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace lr {
@@ -57,6 +59,13 @@ TEST(Model, ReadsNodesMaterialsAndBoundsWithParentTransformsApplied) {
   EXPECT_NEAR(p.vertices[0].normal.y, -1, 1e-5);
   ASSERT_EQ(model->materials.size(), 1u);
   EXPECT_FLOAT_EQ(model->materials[0].baseColour.g, 0.5f);
+  EXPECT_FALSE(model->materials[0].doubleSided) << "glTF's default: one-sided";
+  std::string twoSided = squareModel(parent, kSquareBuffer);
+  const std::string material = R"("materials": [{)";
+  twoSided.replace(twoSided.find(material), material.size(), material + R"("doubleSided": true, )");
+  auto leaf = Model::parse(twoSided, "leaf", "", &error);
+  ASSERT_TRUE(leaf) << error;
+  EXPECT_TRUE(leaf->materials[0].doubleSided);
   // Square at child (0,1,0), then the parent's scale 2 and move by 10 on x.
   EXPECT_NEAR(model->bounds.min.x, 10, 1e-5);
   EXPECT_NEAR(model->bounds.max.x, 12, 1e-5);
@@ -184,6 +193,91 @@ TEST(Model, TurningANodeSpinsItInPlaceAndCarriesItsChildren) {
   const Vec3 hub =
       transformPoint(model->posedGlobals(plane.nodeTurns())[static_cast<size_t>(prop)], {});
   EXPECT_NEAR(hub.z, -hubBefore.z, 1e-4) << "the nose, and its propeller, now face -z";
+}
+
+// The renderer draws only a face's front (the side its winding's normal, cross(b - a, c - a),
+// points to), so wherever a model can be seen from (above and round about; models rest on the
+// ground), the first face a ray meets must face the ray. A face wound the wrong way shows as
+// a hole in the model.
+TEST(Model, EveryGameModelShowsItsFrontFacesFromOutside) {
+  struct Triangle {
+    Vec3 a, b, c;
+  };
+  // Distance along the ray to the triangle (either side), or a negative number for no hit.
+  const auto hit = [](Vec3 origin, Vec3 dir, const Triangle& t) {
+    const Vec3 e1 = t.b - t.a, e2 = t.c - t.a, p = cross(dir, e2);
+    const float det = dot(e1, p);
+    if (std::abs(det) < 1e-9f) return -1.0f;
+    const Vec3 s = origin - t.a;
+    const float u = dot(s, p) / det;
+    if (u < 0 || u > 1) return -1.0f;
+    const Vec3 q = cross(s, e1);
+    const float v = dot(dir, q) / det;
+    if (v < 0 || u + v > 1) return -1.0f;
+    return dot(e2, q) / det;
+  };
+  const std::vector<std::string> files = Resources().list("models");
+  ASSERT_FALSE(files.empty());
+  // Straight down, and from eight sides at three heights.
+  std::vector<Vec3> directions = {{0, -1, 0}};
+  for (int k = 0; k < 8; ++k)
+    for (float down : {0.0f, 0.5f, 1.5f}) {
+      const float a = static_cast<float>(k) * kPi / 4;
+      directions.push_back(Vec3{std::cos(a), -down, std::sin(a)}.normalized());
+    }
+  int checked = 0;
+  for (const std::string& file : files) {
+    if (file.size() < 5 || file.substr(file.size() - 5) != ".gltf") continue;
+    SCOPED_TRACE(file);
+    auto model = Model::load("models/" + file);
+    ASSERT_TRUE(model);
+    std::vector<Triangle> triangles;
+    for (const ModelNode& node : model->nodes) {
+      if (node.mesh < 0) continue;
+      for (const ModelPrimitive& p : model->meshes[static_cast<size_t>(node.mesh)])
+        for (size_t i = 0; i + 2 < p.indices.size(); i += 3) {
+          auto at = [&](size_t k) {
+            return transformPoint(node.global, p.vertices[p.indices[i + k]].position);
+          };
+          triangles.push_back({at(0), at(1), at(2)});
+        }
+    }
+    const Vec3 centre = model->bounds.center();
+    const float reach = model->bounds.size().length();
+    int wrong = 0;
+    Vec3 firstWrong;
+    for (Vec3 dir : directions) {
+      // A grid of parallel rays across the model, starting well outside it.
+      const Vec3 side =
+          std::abs(dir.y) > 0.99f ? Vec3{1, 0, 0} : cross(dir, Vec3{0, 1, 0}).normalized();
+      const Vec3 up = cross(side, dir).normalized();
+      constexpr int kGrid = 24;
+      for (int i = 0; i < kGrid; ++i)
+        for (int j = 0; j < kGrid; ++j) {
+          const float x = (static_cast<float>(i) + 0.5f) / kGrid - 0.5f;
+          const float y = (static_cast<float>(j) + 0.5f) / kGrid - 0.5f;
+          const Vec3 origin = centre - dir * reach + (side * x + up * y) * reach;
+          float nearest = 1e30f;
+          const Triangle* first = nullptr;
+          for (const Triangle& t : triangles) {
+            const float d = hit(origin, dir, t);
+            if (d > 0 && d < nearest) {
+              nearest = d;
+              first = &t;
+            }
+          }
+          if (!first) continue;
+          const Vec3 n = cross(first->b - first->a, first->c - first->a).normalized();
+          const float facing = dot(n, dir);
+          if (std::abs(facing) < 0.1f) continue;  // grazing: an edge, not a face
+          ++checked;
+          if (facing > 0 && wrong++ == 0) firstWrong = (first->a + first->b + first->c) / 3.0f;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "the first of them about (" << firstWrong.x << ", " << firstWrong.y
+                        << ", " << firstWrong.z << ")";
+  }
+  EXPECT_GT(checked, 1000) << "the rays met the models";
 }
 
 }  // namespace
