@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <iterator>
 #include <span>
 #include <tuple>
 #include <vector>
@@ -130,6 +132,7 @@ void main() {}
 constexpr int kShadowMapSize = 1024;
 constexpr float kSmallestPixels = 1.0f;  // projected radius below which a piece is not drawn
 constexpr float kShadowHalfExtent = 60;  // metres around the focus the map covers
+constexpr float kShadowSnap = 4;         // metres: the grid the map's centre keeps to
 
 // One triangle over the whole screen; each pixel's view ray picks its gradient colour.
 const char* kSkyVertex = R"(#version 330 core
@@ -402,6 +405,7 @@ const SceneRenderer::GpuModel* SceneRenderer::upload(const std::shared_ptr<const
     for (GLuint t : it->second.textures) glDeleteTextures(1, &t);
     models_.erase(it);
   }
+  ++uploads_;
   GpuModel gpu;
   gpu.source = model;
   for (const ModelImage& image : model->images) {
@@ -450,6 +454,7 @@ const SceneRenderer::GpuModel* SceneRenderer::upload(const std::shared_ptr<const
 void SceneRenderer::dropUnusedModels() {
   for (auto it = models_.begin(); it != models_.end();) {
     if (it->second.source.expired()) {
+      ++uploads_;
       for (Geometry& g : it->second.geometry) deleteGeometry(g);
       for (GLuint t : it->second.textures) glDeleteTextures(1, &t);
       it = models_.erase(it);
@@ -610,6 +615,33 @@ void SceneRenderer::renderShadowMap(Frame& frame, Vec3 focus) {
                         Mat4::view(focus - frame.lightDir * back, sun);
   frame.shadows = true;
 
+  const Frustum frustum(frame.lightViewProj);
+  std::vector<const Piece*> casters;
+  for (const Piece& p : frame.pieces)
+    if (p.castsShadow && p.colour.a >= 0.999f && frustum.sees(p.centre, p.radius))
+      casters.push_back(&p);
+  // The map is kept while the sun, the region it covers and every caster stay as they were
+  // (a still scene, a parked camera): drawing it costs as much as a third of the view.
+  std::vector<ShadowCaster> key;
+  key.reserve(casters.size() + 1);
+  ShadowCaster view;
+  std::copy(std::begin(frame.lightViewProj.m), std::end(frame.lightViewProj.m), view.model);
+  view.generation = uploads_;
+  key.push_back(view);
+  for (const Piece* p : casters) {
+    ShadowCaster c;
+    c.geometry = p->geometry;
+    std::copy(std::begin(p->model.m), std::end(p->model.m), c.model);
+    key.push_back(c);
+  }
+  if (shadowMapValid_ && key.size() == shadowKey_.size() &&
+      std::memcmp(key.data(), shadowKey_.data(), key.size() * sizeof(ShadowCaster)) == 0) {
+    ++stats_.shadowMapsKept;
+    return;
+  }
+  shadowKey_ = std::move(key);
+  shadowMapValid_ = true;
+
   GLint previous = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
   GLint viewport[4];
@@ -625,11 +657,6 @@ void SceneRenderer::renderShadowMap(Frame& frame, Vec3 focus) {
   // Pushed back by the surface's slope, so lit faces do not shadow themselves in stripes.
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2, 4);
-  const Frustum frustum(frame.lightViewProj);
-  std::vector<const Piece*> casters;
-  for (const Piece& p : frame.pieces)
-    if (p.castsShadow && p.colour.a >= 0.999f && frustum.sees(p.centre, p.radius))
-      casters.push_back(&p);
   std::sort(casters.begin(), casters.end(), [](const Piece* a, const Piece* b) {
     return std::tie(a->geometry, a->mirrored) < std::tie(b->geometry, b->mirrored);
   });
@@ -751,6 +778,9 @@ void SceneRenderer::render(const World& world, int width, int height) {
       const float toGround = t.position().y / -forward.y;
       focus = t.position() + forward * std::min(toGround, kShadowHalfExtent * 0.8f);
     }
+    // On a grid of whole metres, so that a camera creeping along keeps the same map for a
+    // while and the shadows' edges do not crawl as it moves.
+    for (float* c : {&focus.x, &focus.y, &focus.z}) *c = std::round(*c / kShadowSnap) * kShadowSnap;
     renderShadowMap(frame, focus);
     if (timer_) timer_->mark("shadow map");
   }

@@ -10,6 +10,7 @@
 // models. Opaque faces are drawn from the front only (unless their material is double-sided),
 // in the shadow map too.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,19 +50,23 @@ class SceneRenderer {
 
   // Sun shadows (for a directional light with Shadows set): one shadow map around the first
   // camera's view. Allowed by default.
-  void setShadows(bool on) { shadows_ = on; }
+  void setShadows(bool on) {
+    shadows_ = on;
+    shadowMapValid_ = false;
+  }
   // Charges the passes of the main view (shadow map, opaque, sky, water, translucent,
   // particles) to `timer`; null: no timing.
   void setPassTimer(PassTimer* timer) { timer_ = timer; }
 
   struct Stats {
     int cameras = 0;
-    int opaque = 0;         // mesh renderers drawn opaque
-    int translucent = 0;    // mesh renderers drawn blended
-    int drawCalls = 0;      // of meshes (the sky not counted)
-    int particleDraws = 0;  // one per particle system drawn
-    int waterDraws = 0;     // one per water surface
-    int shadowDraws = 0;    // into the shadow map
+    int opaque = 0;          // mesh renderers drawn opaque
+    int translucent = 0;     // mesh renderers drawn blended
+    int drawCalls = 0;       // of meshes (the sky not counted)
+    int particleDraws = 0;   // one per particle system drawn
+    int waterDraws = 0;      // one per water surface
+    int shadowDraws = 0;     // into the shadow map
+    int shadowMapsKept = 0;  // 1: last frame's shadow map still held, nothing redrawn
   };
   const Stats& lastFrame() const { return stats_; }
 
@@ -126,6 +131,15 @@ class SceneRenderer {
   GLint depthViewProj_ = -1;
   bool shadows_ = true;
   GLuint shadowFbo_ = 0, shadowMap_ = 0;
+  // What the shadow map holds: the sun's view and every caster drawn, as raw bytes to compare.
+  struct ShadowCaster {
+    const Geometry* geometry = nullptr;
+    uint64_t generation = 0;  // of the uploaded models (a freed geometry's address comes back)
+    float model[16] = {};
+  };
+  std::vector<ShadowCaster> shadowKey_;
+  bool shadowMapValid_ = false;
+  uint64_t uploads_ = 0;  // models uploaded or dropped so far
   GLuint minimapFbo_ = 0, minimapColour_ = 0, minimapDepth_ = 0;
   int minimapSize_ = 0;
   size_t instanceCapacity_ = 0;

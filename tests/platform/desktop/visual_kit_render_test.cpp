@@ -140,6 +140,40 @@ TEST_F(VisualKitScene, ShowsTheCarTheWaterAndTheBurstWhereTheSceneHasThem) {
   EXPECT_NEAR(rgbAt(unshadowed, shadowAt.x, shadowAt.y).g, ground.g, 8) << "no shadow: lit ground";
 }
 
+// The shadow map is drawn again only when something in it changed: a still frame keeps it, a
+// moved car takes its shadow along, and so does a turned sun.
+TEST_F(VisualKitScene, TheShadowMapIsKeptWhileNothingMovesAndRedrawnWhenACasterMoves) {
+  build();
+  const auto shadowOf = [&](Vec3 carAt) {
+    const Vec3 sunDir = light->direction().normalized();
+    const Vec3 roof =
+        carAt + Vec3{0, car->getComponent<MeshRenderer>()->model()->bounds.max.y - 0.1f, 0};
+    return project(*camera, roof + sunDir * (roof.y / -sunDir.y));
+  };
+  const Pixel groundAt = project(*camera, {-7.5f, 0, -4});
+  const Pixels first = draw(world);
+  const int ground = rgbAt(first, groundAt.x, groundAt.y).g;
+  const Pixel before = shadowOf({-4, 0, 0});
+  EXPECT_EQ(renderer_->lastFrame().shadowMapsKept, 0);
+  EXPECT_GT(renderer_->lastFrame().shadowDraws, 0);
+
+  const Pixels still = draw(world);
+  EXPECT_EQ(renderer_->lastFrame().shadowMapsKept, 1) << "nothing moved";
+  EXPECT_EQ(renderer_->lastFrame().shadowDraws, 0);
+  EXPECT_LT(rgbAt(still, before.x, before.y).g, ground * 0.8) << "the kept map still shadows";
+
+  car->transform().setPosition({-4, 0, 4});
+  const Pixels moved = draw(world);
+  EXPECT_EQ(renderer_->lastFrame().shadowMapsKept, 0);
+  const Pixel after = shadowOf({-4, 0, 4});
+  EXPECT_NEAR(rgbAt(moved, before.x, before.y).g, ground, 8) << "the old spot is lit";
+  EXPECT_LT(rgbAt(moved, after.x, after.y).g, ground * 0.8) << "the shadow went with the car";
+
+  light->transform().setRotation(Quat::euler(35, -90, 0));  // from the right now
+  draw(world);
+  EXPECT_EQ(renderer_->lastFrame().shadowMapsKept, 0) << "a turned sun";
+}
+
 TEST_F(VisualKitScene, RepeatedModelsShareInstancedDraws) {
   build();
   for (int i = 0; i < 50; ++i) {
