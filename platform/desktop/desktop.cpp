@@ -90,13 +90,13 @@ struct Desktop::Impl {
 
   void drawFrame(World& world, float dt) {
     const int w = window->pixelWidth(), h = window->pixelHeight();
-    // The minimap's view first: it renders into its own texture.
     passTimer.restart();
+    renderer->render(world, w, h);
+    // The minimap's view after it, from the pieces it gathered; into its own texture.
     const Minimap* map = Minimap::current(world);
     const unsigned mapTexture =
         map ? renderer->renderMinimap(world, *map, minimapTextureSize(*map, screen())) : 0;
     if (map) passTimer.mark("minimap");
-    renderer->render(world, w, h);
     // The interface is laid out and drawn in drawable pixels throughout.
     ImGuiIO& io = ImGui::GetIO();
     // Before the first frame the interface renderer has no font texture yet and makes it.
@@ -179,10 +179,10 @@ std::unique_ptr<Desktop> Desktop::open(const DesktopOptions& options, std::strin
 AudioBackend& Desktop::audio() { return *impl_->audio; }
 
 std::vector<PassTime> Desktop::passTimes() const {
-  // A frame's order: the minimap's view, the main view's passes, then the interface.
-  static const char* const kOrder[] = {"game tick",  "minimap",     "clear",     "collect",
-                                       "shadow map", "prepare",     "opaque",    "sky",
-                                       "water",      "translucent", "particles", "interface"};
+  // A frame's order: the main view's passes, the minimap's view, then the interface.
+  static const char* const kOrder[] = {"game tick",   "clear",     "collect", "shadow map",
+                                       "prepare",     "opaque",    "sky",     "water",
+                                       "translucent", "particles", "minimap", "interface"};
   std::vector<PassTime> out;
   const auto& totals = impl_->passTimer.totals();
   for (const char* pass : kOrder) {

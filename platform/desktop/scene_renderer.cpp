@@ -605,6 +605,32 @@ void SceneRenderer::collect(const World& world, Frame& frame) {
   }
 }
 
+bool SceneRenderer::DrawnFrom::same(std::vector<DrawnPiece>&& now) {
+  const bool kept = valid && now.size() == pieces.size() &&
+                    std::memcmp(now.data(), pieces.data(), now.size() * sizeof(DrawnPiece)) == 0;
+  if (!kept) {
+    pieces = std::move(now);
+    valid = true;
+  }
+  return kept;
+}
+
+SceneRenderer::DrawnPiece SceneRenderer::viewKey(const Mat4& viewProj, float extra) const {
+  DrawnPiece d;
+  std::copy(std::begin(viewProj.m), std::end(viewProj.m), d.model);
+  d.generation = uploads_;
+  d.colour = {extra, 0, 0, 0};
+  return d;
+}
+
+SceneRenderer::DrawnPiece SceneRenderer::pieceKey(const Piece& p) {
+  DrawnPiece d;
+  d.geometry = p.geometry;
+  std::copy(std::begin(p.model.m), std::end(p.model.m), d.model);
+  d.colour = p.colour;
+  return d;
+}
+
 void SceneRenderer::renderShadowMap(Frame& frame, Vec3 focus) {
   if (!shadows_ || !frame.lightShadows || frame.lightColor.length() <= 0) return;
   // The sun looks along its direction at the focus from far enough back to see every caster.
@@ -622,25 +648,14 @@ void SceneRenderer::renderShadowMap(Frame& frame, Vec3 focus) {
       casters.push_back(&p);
   // The map is kept while the sun, the region it covers and every caster stay as they were
   // (a still scene, a parked camera): drawing it costs as much as a third of the view.
-  std::vector<ShadowCaster> key;
-  key.reserve(casters.size() + 1);
-  ShadowCaster view;
-  std::copy(std::begin(frame.lightViewProj.m), std::end(frame.lightViewProj.m), view.model);
-  view.generation = uploads_;
-  key.push_back(view);
-  for (const Piece* p : casters) {
-    ShadowCaster c;
-    c.geometry = p->geometry;
-    std::copy(std::begin(p->model.m), std::end(p->model.m), c.model);
-    key.push_back(c);
-  }
-  if (shadowMapValid_ && key.size() == shadowKey_.size() &&
-      std::memcmp(key.data(), shadowKey_.data(), key.size() * sizeof(ShadowCaster)) == 0) {
+  std::vector<DrawnPiece> from;
+  from.reserve(casters.size() + 1);
+  from.push_back(viewKey(frame.lightViewProj, 0));
+  for (const Piece* p : casters) from.push_back(pieceKey(*p));
+  if (shadowFrom_.same(std::move(from))) {
     ++stats_.shadowMapsKept;
     return;
   }
-  shadowKey_ = std::move(key);
-  shadowMapValid_ = true;
 
   GLint previous = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
@@ -765,8 +780,11 @@ void SceneRenderer::render(const World& world, int width, int height) {
 
   // Every drawn piece in world space, once for all cameras.
   if (timer_) timer_->mark("clear");
-  Frame frame;
+  if (!collected_) collected_ = std::make_unique<Frame>();
+  Frame& frame = *collected_;
+  frame = Frame{};
   collect(world, frame);
+  collectedFresh_ = true;
   if (timer_) timer_->mark("collect");
   const auto cameras = Camera::allCameras(world);
   if (!cameras.empty()) {
@@ -844,18 +862,13 @@ GLuint SceneRenderer::renderMinimap(const World& world, const Minimap& map, int 
     if (!complete) return 0;
     minimapSize_ = size;
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, minimapFbo_);
-  glViewport(0, 0, size, size);
-  glDisable(GL_SCISSOR_TEST);
-  glDepthMask(GL_TRUE);
-  glClearColor(0.12f, 0.16f, 0.12f, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-  Frame frame;
-  collect(world, frame);
-  frame.lightDir = {0, -1, 0};  // lit from straight above: a plan, not a picture
-  frame.lightColor = {0.7f, 0.7f, 0.7f};
-  frame.ambient = {0.45f, 0.45f, 0.45f, 1};
+  if (!collected_ || !collectedFresh_) {  // no render() just before it: its own pieces
+    if (!collected_) collected_ = std::make_unique<Frame>();
+    *collected_ = Frame{};
+    collect(world, *collected_);
+  }
+  collectedFresh_ = false;
+  Frame& frame = *collected_;
   View view;
   const Vec3 centre = map.centre();
   const float range = std::max(map.Range, 1.0f);
@@ -868,7 +881,37 @@ GLuint SceneRenderer::renderMinimap(const World& world, const Minimap& map, int 
   view.perspective = false;
   view.pixelsPerUnit = static_cast<float>(size) * 0.5f / range;
   view.timed = false;  // charged whole to "minimap" by the caller
+
+  std::vector<DrawnPiece> from;
+  from.push_back(viewKey(view.viewProj, static_cast<float>(size)));
+  const Frustum frustum(view.viewProj);
+  for (const Piece& p : frame.pieces)
+    if (frustum.sees(p.centre, p.radius)) from.push_back(pieceKey(p));
+  if (minimapFrom_.same(std::move(from))) {
+    ++stats_.minimapsKept;
+    return minimapColour_;
+  }
+
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  glBindFramebuffer(GL_FRAMEBUFFER, minimapFbo_);
+  glViewport(0, 0, size, size);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0.12f, 0.16f, 0.12f, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Lit from straight above, without shadows: a plan, not a picture.
+  const auto lit = std::make_tuple(frame.lightDir, frame.lightColor, frame.ambient, frame.shadows);
+  frame.lightDir = {0, -1, 0};
+  frame.lightColor = {0.7f, 0.7f, 0.7f};
+  frame.ambient = {0.45f, 0.45f, 0.45f, 1};
+  frame.shadows = false;
+  const int drawCalls = stats_.drawCalls;
   drawView(world, frame, view);
+  stats_.minimapDraws += stats_.drawCalls - drawCalls;
+  stats_.drawCalls = drawCalls;
+  std::tie(frame.lightDir, frame.lightColor, frame.ambient, frame.shadows) = lit;
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindVertexArray(0);
   glUseProgram(0);

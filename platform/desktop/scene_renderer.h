@@ -44,15 +44,16 @@ class SceneRenderer {
   // Draws into the current framebuffer of `width` x `height` pixels.
   void render(const World& world, int width, int height);
   // Draws the minimap's top-down view around its target into a square texture of `size`
-  // pixels (kept between frames) and returns it; 0 without a target. Call before render():
-  // it leaves the default framebuffer bound.
+  // pixels and returns it; 0 without a target. Call after render(), whose pieces it reuses;
+  // it leaves the default framebuffer bound. The texture is kept, not drawn again, while the
+  // view and every piece in it stay as they were (the water's waves are not followed).
   GLuint renderMinimap(const World& world, const Minimap& map, int size);
 
   // Sun shadows (for a directional light with Shadows set): one shadow map around the first
   // camera's view. Allowed by default.
   void setShadows(bool on) {
     shadows_ = on;
-    shadowMapValid_ = false;
+    shadowFrom_.valid = false;
   }
   // Charges the passes of the main view (shadow map, opaque, sky, water, translucent,
   // particles) to `timer`; null: no timing.
@@ -67,6 +68,8 @@ class SceneRenderer {
     int waterDraws = 0;      // one per water surface
     int shadowDraws = 0;     // into the shadow map
     int shadowMapsKept = 0;  // 1: last frame's shadow map still held, nothing redrawn
+    int minimapsKept = 0;    // 1: the minimap's texture still held
+    int minimapDraws = 0;    // of meshes into the minimap (not in drawCalls)
   };
   const Stats& lastFrame() const { return stats_; }
 
@@ -131,17 +134,29 @@ class SceneRenderer {
   GLint depthViewProj_ = -1;
   bool shadows_ = true;
   GLuint shadowFbo_ = 0, shadowMap_ = 0;
-  // What the shadow map holds: the sun's view and every caster drawn, as raw bytes to compare.
-  struct ShadowCaster {
+  // What a kept image (the shadow map, the minimap) was drawn from, as raw bytes to compare:
+  // the view first, then every piece in it.
+  struct DrawnPiece {
     const Geometry* geometry = nullptr;
     uint64_t generation = 0;  // of the uploaded models (a freed geometry's address comes back)
     float model[16] = {};
+    Color colour;
   };
-  std::vector<ShadowCaster> shadowKey_;
-  bool shadowMapValid_ = false;
+  struct DrawnFrom {
+    std::vector<DrawnPiece> pieces;
+    bool valid = false;
+    // True when `now` is what the image holds; otherwise takes it in (the caller redraws).
+    bool same(std::vector<DrawnPiece>&& now);
+  };
+  DrawnPiece viewKey(const Mat4& viewProj, float extra) const;
+  static DrawnPiece pieceKey(const Piece& piece);
+  DrawnFrom shadowFrom_, minimapFrom_;
   uint64_t uploads_ = 0;  // models uploaded or dropped so far
   GLuint minimapFbo_ = 0, minimapColour_ = 0, minimapDepth_ = 0;
   int minimapSize_ = 0;
+  // The pieces render() collected, for the minimap of the same frame.
+  std::unique_ptr<Frame> collected_;
+  bool collectedFresh_ = false;  // by render(), not used by a minimap yet
   size_t instanceCapacity_ = 0;
   struct {
     GLint camRot, tanHalf, top, horizon, bottom;

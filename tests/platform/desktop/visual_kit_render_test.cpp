@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
+#include "platform/desktop/gl.h"
 #include "platform/desktop/mat4.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
+#include "platform/kits/minimap.h"
 #include "platform/kits/particles.h"
 #include "platform/kits/water.h"
 #include "platform/render/camera.h"
@@ -172,6 +176,41 @@ TEST_F(VisualKitScene, TheShadowMapIsKeptWhileNothingMovesAndRedrawnWhenACasterM
   light->transform().setRotation(Quat::euler(35, -90, 0));  // from the right now
   draw(world);
   EXPECT_EQ(renderer_->lastFrame().shadowMapsKept, 0) << "a turned sun";
+}
+
+// The minimap draws the plan round its target into a texture, kept while nothing in it
+// changes, drawn again when something does.
+TEST_F(VisualKitScene, TheMinimapShowsThePlanAndIsKeptWhileNothingInItChanges) {
+  build();
+  auto& map = world.createObject("Map").addComponent<Minimap>();
+  map.setTarget(car);
+  map.Range = 10;
+  constexpr int kSize = 64;
+  const auto centreOfMap = [&] {
+    draw(world);
+    const GLuint texture = renderer_->renderMinimap(world, map, kSize);
+    EXPECT_NE(texture, 0u);
+    std::vector<uint8_t> rgba(kSize * kSize * 4);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const size_t at = (kSize / 2 * kSize + kSize / 2) * 4;
+    return Rgb{rgba[at], rgba[at + 1], rgba[at + 2]};
+  };
+  const Rgb roof = centreOfMap();
+  EXPECT_EQ(renderer_->lastFrame().minimapsKept, 0);
+  EXPECT_GT(renderer_->lastFrame().minimapDraws, 0);
+  EXPECT_GT(roof.r, 2 * roof.g) << "the red car seen from above";
+
+  const Rgb again = centreOfMap();
+  EXPECT_EQ(renderer_->lastFrame().minimapsKept, 1);
+  EXPECT_EQ(renderer_->lastFrame().minimapDraws, 0);
+  EXPECT_EQ(again.r, roof.r);
+
+  car->getComponent<MeshRenderer>()->Colour = {0, 0, 1, 1};  // tinted blue: red goes
+  const Rgb tinted = centreOfMap();
+  EXPECT_EQ(renderer_->lastFrame().minimapsKept, 0);
+  EXPECT_LT(tinted.r, roof.r / 2) << "drawn again with the new colour";
 }
 
 TEST_F(VisualKitScene, RepeatedModelsShareInstancedDraws) {
