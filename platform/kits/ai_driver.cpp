@@ -38,6 +38,23 @@ const std::vector<GameObject*>& AIDriver::waypoints() const {
   return path ? path->children() : none;
 }
 
+Vehicle* AIDriver::vehicle() {
+  if (Vehicle* v = vehicle_.get()) return v;
+  Vehicle* v = gameObject().getComponent<Vehicle>();
+  vehicle_ = Ref<Vehicle>(v);
+  return v;
+}
+
+const Rigidbody* AIDriver::targetBody() const {
+  GameObject* target = Target.get();
+  if (!target) return nullptr;
+  if (!(bodyOf_ == Target) || !targetBody_) {
+    bodyOf_ = Target;
+    targetBody_ = Ref<Rigidbody>(target->getComponentInParent<Rigidbody>());
+  }
+  return targetBody_.get();
+}
+
 void AIDriver::release(Vehicle& v) const {
   v.Controls.Throttle = 0;
   v.Controls.Brake = 0;
@@ -47,7 +64,7 @@ void AIDriver::release(Vehicle& v) const {
 }
 
 void AIDriver::onDisable() {
-  if (Vehicle* v = gameObject().getComponent<Vehicle>()) release(*v);
+  if (Vehicle* v = vehicle()) release(*v);
   stuck_ = reversing_ = 0;
   sensed_ = false;
   dodge_ = 0;
@@ -62,8 +79,7 @@ Vec3 AIDriver::goal(const std::vector<GameObject*>& points, float& speed) {
     const Vec3 there = target->transform().position();
     const float gap = std::max(0.0f, flat(there - here).length() - StopDistance);
     float theirs = 0;
-    if (const Rigidbody* rb = target->getComponentInParent<Rigidbody>())
-      theirs = flat(rb->velocity()).length();
+    if (const Rigidbody* rb = targetBody()) theirs = flat(rb->velocity()).length();
     // Fast enough to close in, slow enough to stop at StopDistance.
     speed = std::min(top, std::sqrt(2 * BrakingDecel * gap) + theirs);
     return there;
@@ -133,7 +149,7 @@ float AIDriver::avoid(const Rigidbody& rb, float& speed) const {
   const float v = std::max(0.0f, dot(rb.velocity(), fwd));
   const float length = SensorLength + v * 1.2f;
   const Vec3 origin = t.position() + t.up() * 0.5f;
-  const Rigidbody* chased = Target ? Target->getComponentInParent<Rigidbody>() : nullptr;
+  const Rigidbody* chased = targetBody();
   // Straight ahead and 25° to each side, in one query.
   // 25° either way about the car's up: forward and right mixed.
   const Vec3 side = t.right() * 0.42261826f, ahead = fwd * 0.90630779f;
@@ -161,7 +177,7 @@ float AIDriver::avoid(const Rigidbody& rb, float& speed) const {
 }
 
 void AIDriver::fixedUpdate() {
-  Vehicle* vehicle = gameObject().getComponent<Vehicle>();
+  Vehicle* vehicle = this->vehicle();
   Rigidbody* rb = vehicle ? vehicle->body() : nullptr;
   if (!vehicle || !rb) return;
   const float dt = world().time().deltaTime;

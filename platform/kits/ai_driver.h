@@ -55,6 +55,10 @@ class AIDriver : public Component {
   float avoid(const Rigidbody& rb, float& speed) const;
   float cornerSpeed(float bendDegrees) const;  // m/s
   void release(Vehicle& v) const;
+  // The vehicle it drives and the chased target's body, found once and kept by handle (a
+  // search of components each step costs a type check per component).
+  Vehicle* vehicle();
+  const Rigidbody* targetBody() const;
 
   int waypoint_ = 0;
   int laps_ = 0;
@@ -65,6 +69,9 @@ class AIDriver : public Component {
   bool sensed_ = false;       // the forward rays looked this step
   float dodge_ = 0;           // their last steering away
   float sensorSpeed_ = 1e9f;  // and the speed they allow
+  Ref<Vehicle> vehicle_;
+  mutable Ref<GameObject> bodyOf_;  // the target whose body targetBody_ is
+  mutable Ref<Rigidbody> targetBody_;
 };
 
 }  // namespace lr

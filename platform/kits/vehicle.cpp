@@ -27,7 +27,12 @@ VehicleControls VehicleControls::clamped() const {
   return c;
 }
 
-Rigidbody* Vehicle::body() const { return gameObject().getComponent<Rigidbody>(); }
+Rigidbody* Vehicle::body() const {
+  if (Rigidbody* rb = body_.get()) return rb;
+  Rigidbody* rb = gameObject().getComponent<Rigidbody>();
+  body_ = Ref<Rigidbody>(rb);
+  return rb;
+}
 
 float Vehicle::forwardSpeed() const {
   const Rigidbody* rb = body();

@@ -7,6 +7,7 @@
 // getComponent<Vehicle>() and need not know which one it is.
 
 #include "platform/engine/component.h"
+#include "platform/engine/handle.h"
 #include "platform/engine/type_info.h"
 
 namespace lr {
@@ -62,6 +63,12 @@ class Vehicle : public Component {
   float speed() const;
 
   static void describe(TypeBuilder<Vehicle>& t) { t.state("Controls", &Vehicle::Controls); }
+
+ private:
+  // The body last found, by handle: read several times a step, and a search of the object's
+  // components costs a type check per component. A handle reads dead once its body is
+  // destroyed, and the search runs again.
+  mutable Ref<Rigidbody> body_;
 };
 
 }  // namespace lr

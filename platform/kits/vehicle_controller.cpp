@@ -146,9 +146,10 @@ void VehicleController::push(Rigidbody& rb, const BodyFrame& t, float dt) {
     roll[axle + 1] = -f;
   }
 
+  const Vec3 steered = rotateAbout(fwd, up, steerAngle_);  // both front wheels point so
   for (size_t i = 0; i < 4; ++i) {
     Wheel& w = wheels_[i];
-    const Vec3 heading = w.front ? rotateAbout(fwd, up, steerAngle_) : fwd;
+    const Vec3 heading = w.front ? steered : fwd;
     const float load = w.load(rb, t, s, cornerMass, roll[i]);
     const bool locked = c.Handbrake && !w.front;
     float brake = brakeInput * BrakeTorque / radius / 4 + RollingResistance * load;

@@ -193,6 +193,24 @@ TEST_F(VehicleControllerTest, RightsItselfGentlyFromItsRoof) {
   EXPECT_LT(v.speed(), 0.2f);
 }
 
+// The body is kept by handle between steps: a destroyed body is let go of (the car rolls no
+// more), and a new one is found and driven.
+TEST_F(VehicleControllerTest, DrivesTheBodyItHasNowAfterTheOldOneIsDestroyed) {
+  VehicleController& v = car("Car", {0, 0, 0});
+  steps(50);
+  Rigidbody* first = v.body();
+  ASSERT_NE(first, nullptr);
+  world.destroy(*first);
+  EXPECT_EQ(v.body(), nullptr) << "a destroyed body is not driven";
+  steps(2);
+  auto& second = v.gameObject().addComponent<Rigidbody>();
+  second.mass = 1200;
+  EXPECT_EQ(v.body(), &second);
+  v.Controls.Throttle = 1;
+  steps(100);
+  EXPECT_GT(v.forwardSpeed(), 3) << "the new body is driven";
+}
+
 TEST_F(VehicleControllerTest, OutOfRangeControlsAreClampedAndNaNIsIgnored) {
   VehicleController& a = car("A", {0, 0, 0});
   VehicleController& b = car("B", {10, 0, 0});
