@@ -14,6 +14,7 @@
 
 #include "app/game_setup.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/scaled_view.h"
 #include "platform/engine/log.h"
 
 namespace {
@@ -22,7 +23,9 @@ constexpr int64_t kFramesPerRun = 120;
 
 // With `timePasses`, each pass's average milliseconds per frame become counters ("ms_opaque"):
 // the passes wait for each other then, so the frame rate of that run is not the one to quote.
-void runFrames(benchmark::State& state, const char* scene, bool timePasses) {
+// `renderScale` below 1 draws the 3D view at that share of the resolution (the interface stays
+// at full resolution).
+void runFrames(benchmark::State& state, const char* scene, bool timePasses, float renderScale = 1) {
   if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   if (!std::getenv("ALSOFT_DRIVERS")) setenv("ALSOFT_DRIVERS", "null", 1);
   lr::Log::setMinimumStderrLevel(lr::LogLevel::Error);
@@ -41,6 +44,8 @@ void runFrames(benchmark::State& state, const char* scene, bool timePasses) {
   gameOptions.headless = false;
   gameOptions.audioOutput = &window->audio();
   lr::app::Game game(gameOptions);
+  if (renderScale < 1)
+    game.app().settings().setFloat(lr::desktop::ScaledView::kSettingKey, renderScale);
   lr::desktop::DesktopGame frontEnd{game.world(),
                                     game.app(),
                                     game.input(),
@@ -69,6 +74,9 @@ void runFrames(benchmark::State& state, const char* scene, bool timePasses) {
 
 void BM_DesktopFrame(benchmark::State& state, const char* scene) { runFrames(state, scene, false); }
 void BM_DesktopPasses(benchmark::State& state, const char* scene) { runFrames(state, scene, true); }
+void BM_DesktopFrameScaled(benchmark::State& state, const char* scene) {
+  runFrames(state, scene, false, 0.75f);
+}
 
 BENCHMARK_CAPTURE(BM_DesktopFrame, SplashScreen, "SplashScreen")
     ->Unit(benchmark::kMillisecond)
@@ -84,6 +92,11 @@ BENCHMARK_CAPTURE(BM_DesktopFrame, GamePlay, "GamePlay")
     ->Iterations(5);
 // 2,000 placed models, 20 vehicles, a lake and 5,000 live particles.
 BENCHMARK_CAPTURE(BM_DesktopFrame, Showcase, "Showcase")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+// The same with the 3D view at 0.75 of the resolution.
+BENCHMARK_CAPTURE(BM_DesktopFrameScaled, Showcase, "Showcase")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

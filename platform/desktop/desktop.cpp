@@ -18,6 +18,7 @@
 #include "platform/desktop/minimap_painter.h"
 #include "platform/desktop/openal_backend.h"
 #include "platform/desktop/pass_timer.h"
+#include "platform/desktop/scaled_view.h"
 #include "platform/desktop/scene_renderer.h"
 #include "platform/desktop/screenshot.h"
 #include "platform/desktop/sdl_input.h"
@@ -58,6 +59,7 @@ struct Desktop::Impl {
   DesktopOptions options;
   std::unique_ptr<Window> window;
   std::unique_ptr<SceneRenderer> renderer;
+  std::unique_ptr<ScaledView> scaledView;
   std::unique_ptr<UiPainter> painter;
   std::unique_ptr<OpenALBackend> audio;
   ImGuiContext* imgui = nullptr;
@@ -71,6 +73,7 @@ struct Desktop::Impl {
     // GL objects go while the context is still there.
     painter.reset();
     renderer.reset();
+    scaledView.reset();
     if (imguiBackend) ImGui_ImplOpenGL3_Shutdown();
     if (imgui) ImGui::DestroyContext(imgui);
     window.reset();
@@ -88,10 +91,12 @@ struct Desktop::Impl {
     return lw > 0 ? static_cast<float>(window->pixelWidth()) / static_cast<float>(lw) : 1.0f;
   }
 
-  void drawFrame(World& world, float dt) {
+  void drawFrame(World& world, float dt, float renderScale) {
     const int w = window->pixelWidth(), h = window->pixelHeight();
     passTimer.restart();
-    renderer->render(world, w, h);
+    const ScaledView::Size view = scaledView->begin(w, h, renderScale);
+    renderer->render(world, view.width, view.height);
+    scaledView->finish(w, h);
     // The minimap's view after it, from the pieces it gathered; into its own texture.
     const Minimap* map = Minimap::current(world);
     const unsigned mapTexture =
@@ -151,6 +156,7 @@ std::unique_ptr<Desktop> Desktop::open(const DesktopOptions& options, std::strin
   if (!impl->window) return nullptr;
   std::string error;
   impl->renderer = std::make_unique<SceneRenderer>();
+  impl->scaledView = std::make_unique<ScaledView>();
   impl->painter = std::make_unique<UiPainter>();
   impl->passTimer.setEnabled(options.timePasses);
   if (options.timePasses) impl->renderer->setPassTimer(&impl->passTimer);
@@ -258,7 +264,8 @@ int Desktop::run(DesktopGame& game, std::ostream& out) {
     game.tick(dt);
     d.passTimer.mark("game tick");
     ++frames;
-    d.drawFrame(world, static_cast<float>(dt));
+    d.drawFrame(world, static_cast<float>(dt),
+                app.settings().getFloat(ScaledView::kSettingKey, 1.0f));
     if (opt.benchFrames) glFinish();  // count finished frames, not queued ones
     d.window->swap();
 
@@ -289,7 +296,7 @@ int Desktop::run(DesktopGame& game, std::ostream& out) {
   }
   if (opt.screenshot) {
     // The final state drawn once more, read back before any swap can discard it.
-    d.drawFrame(world, 0);
+    d.drawFrame(world, 0, app.settings().getFloat(ScaledView::kSettingKey, 1.0f));
     const Pixels pixels = readFramebuffer(d.window->pixelWidth(), d.window->pixelHeight());
     const IoResult written = writePng(*opt.screenshot, pixels);
     if (!written) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "platform/desktop/gl.h"
+#include "platform/desktop/scaled_view.h"
 #include "platform/desktop/scene_renderer.h"
 #include "platform/desktop/screenshot.h"
 #include "platform/desktop/window.h"
@@ -102,6 +104,39 @@ TEST_F(OffscreenGl, DrawsOnlyFrontFacesAndMirroredModelsFromOutside) {
     EXPECT_GT(rgbAt(p, 160 + 16, 90).r, 200);
     EXPECT_GT(rgbAt(p, 160 - 16, 90).r, 200);
   }
+}
+
+// At a lower render scale the view is drawn smaller and stretched over the window: the box
+// stays where it was, its edges within a scaled pixel.
+TEST_F(OffscreenGl, ARenderScaleDrawsTheSameViewStretchedOverTheWindow) {
+  World world;
+  Camera& cam = addCamera(world);
+  cam.Clear = CameraClear::SolidColor;
+  cam.Background = {0, 0, 1, 1};
+  GameObject& sun = world.createObject("Sun");
+  sun.transform().setRotation(Quat::lookRotation({0, 0, 1}));
+  sun.addComponent<Light>().Colour = Color::white();
+  world.createObject("Box").addComponent<MeshRenderer>().Colour = {1, 0, 0, 1};
+  ScaledView scaled;
+  for (float scale : {0.5f, 0.75f, 1.0f}) {
+    SCOPED_TRACE(scale);
+    const ScaledView::Size size = scaled.begin(320, 180, scale);
+    EXPECT_EQ(size.width, static_cast<int>(std::lround(320 * scale)));
+    EXPECT_EQ(size.height, static_cast<int>(std::lround(180 * scale)));
+    renderer_->render(world, size.width, size.height);
+    scaled.finish(320, 180);
+    const Pixels p = readFramebuffer(320, 180);
+    EXPECT_GT(rgbAt(p, 160, 90).r, 200) << "the box in the middle";
+    EXPECT_GT(rgbAt(p, 160 + 14, 90).r, 200);
+    EXPECT_EQ(rgbAt(p, 160 + 21, 90).b, 255) << "the background beside it";
+    EXPECT_EQ(rgbAt(p, 2, 2).b, 255) << "stretched to the corners";
+    EXPECT_EQ(rgbAt(p, 317, 177).b, 255);
+  }
+  // Out of range: held to half the resolution; not a number: full resolution.
+  EXPECT_EQ(scaled.begin(320, 180, 0.1f).width, 160);
+  scaled.finish(320, 180);
+  EXPECT_EQ(scaled.begin(320, 180, std::nanf("")).width, 320);
+  scaled.finish(320, 180);
 }
 
 TEST_F(OffscreenGl, SolidClearAndNoLightGiveAmbientOnly) {
