@@ -13,12 +13,12 @@
 
 #include "platform/audio/audio_backend.h"
 #include "platform/engine/application.h"
+#include "platform/engine/component_registry.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
 #include "platform/scene/build_list.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/sdk/ad_network.h"
 #include "platform/sdk/remote_config.h"

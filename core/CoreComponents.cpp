@@ -7,7 +7,7 @@
 #include "core/ZKRDemo.h"
 #include "core/ZKR_GameController.h"
 #include "core/ZKR_SplashScreen.h"
-#include "platform/scene/component_registry.h"
+#include "platform/engine/component_registry.h"
 
 void registerCoreComponents(lr::ComponentRegistry& registry) {
   registry.add<ZKR_GameController>();

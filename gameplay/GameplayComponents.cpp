@@ -27,7 +27,7 @@
 #include "gameplay/TouchShoot.h"
 #include "gameplay/TutorialAction.h"
 #include "gameplay/WaterCollide.h"
-#include "platform/scene/component_registry.h"
+#include "platform/engine/component_registry.h"
 
 void registerGameplayComponents(lr::ComponentRegistry& registry) {
   registry.add<GameplayHandler>();

@@ -8,7 +8,7 @@
 #include "menus/ZKR_MainMenu.h"
 #include "menus/ZKR_OfferWall.h"
 #include "menus/ZKR_PlayerSelection.h"
-#include "platform/scene/component_registry.h"
+#include "platform/engine/component_registry.h"
 
 void registerMenusComponents(lr::ComponentRegistry& registry) {
   registry.add<ZKR_LevelSelection>();

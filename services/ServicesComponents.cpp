@@ -1,6 +1,6 @@
 #include "services/ServicesComponents.h"
 
-#include "platform/scene/component_registry.h"
+#include "platform/engine/component_registry.h"
 #include "services/AnalyticsEvents.h"
 #include "services/ItemLoader.h"
 #include "services/ItemView.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/component_registry.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 #include "platform/scene/build_list.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_loader.h"
 
 namespace {

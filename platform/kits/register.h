@@ -2,6 +2,7 @@
 // Scene-file names of the kit components. Inline, so that lr_kits itself does not depend on
 // the scene registry: whoever owns the registry links both.
 
+#include "platform/engine/component_registry.h"
 #include "platform/kits/ai_driver.h"
 #include "platform/kits/follow_rig.h"
 #include "platform/kits/minimap.h"
@@ -11,7 +12,6 @@
 #include "platform/kits/vehicle_controller.h"
 #include "platform/kits/virtual_inputs.h"
 #include "platform/kits/water.h"
-#include "platform/scene/component_registry.h"
 
 namespace lr {
 

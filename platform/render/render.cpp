@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/component_registry.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/render/animator.h"
@@ -10,7 +11,6 @@
 #include "platform/render/model.h"
 #include "platform/render/render_components.h"
 #include "platform/render/sky.h"
-#include "platform/scene/component_registry.h"
 
 namespace lr {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "platform/scene/component_registry.h"
+#include "platform/engine/component_registry.h"
 
 namespace lr {
 

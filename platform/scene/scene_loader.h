@@ -38,9 +38,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/engine/component_registry.h"
 #include "platform/engine/math.h"
 #include "platform/engine/resources.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_report.h"
 
 namespace lr {

@@ -11,8 +11,8 @@
 
 #include "level_selection_fixture.h"
 #include "menus/register.h"
+#include "platform/engine/component_registry.h"
 #include "platform/engine/resources.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_loader.h"
 #include "services/ServicesComponents.h"
 

@@ -13,11 +13,11 @@
 #include "gameplay/GameplayComponents.h"
 #include "gameplay/ObjectRotator.h"
 #include "menus/register.h"
+#include "platform/engine/component_registry.h"
 #include "platform/engine/resources.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_components.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_loader.h"
 #include "player_selection_fixture.h"
 

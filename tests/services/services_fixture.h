@@ -14,11 +14,11 @@
 #include <thread>
 
 #include "platform/engine/application.h"
+#include "platform/engine/component_registry.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/sdk/http_client.h"
 #include "platform/ui/ui.h"

@@ -5,12 +5,12 @@
 
 #include <string>
 
+#include "platform/engine/component_registry.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/world.h"
 #include "platform/kits/particles.h"
 #include "platform/kits/register.h"
-#include "platform/scene/component_registry.h"
 #include "platform/scene/scene_loader.h"
 
 namespace lr {

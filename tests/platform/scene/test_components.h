@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/engine/binding.h"
+#include "platform/engine/component_registry.h"
 #include "platform/engine/world.h"
-#include "platform/scene/component_registry.h"
 
 namespace lr::test {
 

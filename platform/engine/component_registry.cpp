@@ -1,4 +1,4 @@
-#include "platform/scene/component_registry.h"
+#include "platform/engine/component_registry.h"
 
 #include "platform/engine/log.h"
 
