@@ -10,6 +10,7 @@ class LookAt : public lr::Component {
   static void describe(lr::TypeBuilder<LookAt>& t) {
     t.field("shootpoint", &LookAt::shootpoint);
     t.method("dolooktowardstarget", &LookAt::dolooktowardstarget);
+    t.method("LookAtCustom", &LookAt::LookAtCustom);
   }
   // Faces LookObj now; nothing when it does not exist.
   void dolooktowardstarget(lr::GameObject* LookObj);

@@ -141,34 +141,31 @@ class SetSink final : public fields::LoadSink {
   const ComponentRegistry& registry_;
 };
 
-MethodArg methodArg(const Args& args, const MethodInfo& method, const World& world) {
-  const bool given = args.has("arg") && !args.value("arg").isNull();
-  if (method.arg == ArgKind::None) {
-    if (given) throw DriverError("method " + quote(method.name) + " takes no argument");
-    return {};
-  }
-  if (!given) throw DriverError("method " + quote(method.name) + " needs \"arg\"");
-  switch (method.arg) {
+std::string member(std::string_view key) { return "\"" + std::string(key) + "\""; }
+
+// The value of member `key` of `args` as a parameter of kind `kind`.
+MethodArg argOfKind(const Args& args, std::string_view key, ArgKind kind, const World& world) {
+  switch (kind) {
     case ArgKind::Int:
       return static_cast<int>(
-          args.integer("arg", std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+          args.integer(key, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     case ArgKind::Float: {
-      const double d = args.number("arg");
+      const double d = args.number(key);
       if (std::abs(d) > std::numeric_limits<float>::max())
-        throw DriverError("\"arg\" is out of range for a float");
+        throw DriverError(member(key) + " is out of range for a float");
       return static_cast<float>(d);
     }
     case ArgKind::String:
-      return args.string("arg");
+      return args.string(key);
     case ArgKind::Object: {
-      const Json& v = args.value("arg");
+      const Json& v = args.value(key);
       std::string path;
       if (v.isString())
         path = v.asString();
       else if (v.isObject() && v.size() == 1 && v.contains("object") && v["object"].isString())
         path = v["object"].asString();
       else
-        throw DriverError("\"arg\" must be an object path or {\"object\": path}");
+        throw DriverError(member(key) + " must be an object path or {\"object\": path}");
       GameObject* o = findObject(world, path);
       if (o == nullptr) throw DriverError("no object at path " + quote(path));
       return Ref<GameObject>(o);
@@ -177,6 +174,45 @@ MethodArg methodArg(const Args& args, const MethodInfo& method, const World& wor
       break;
   }
   return {};
+}
+
+std::string argumentCount(size_t n) {
+  if (n == 0) return "no argument";
+  return n == 1 ? std::string("1 argument") : std::to_string(n) + " arguments";
+}
+
+// The method's arguments from the request: "args", a list with one value per parameter, or
+// for a method of one parameter its value alone as "arg".
+std::vector<MethodArg> methodArgs(const Args& args, const MethodInfo& method, const World& world) {
+  const size_t wanted = method.params.size();
+  const bool hasArg = args.has("arg") && !args.value("arg").isNull();
+  const bool hasList = args.has("args");
+  if (hasArg && hasList) throw DriverError("give \"arg\" or \"args\", not both");
+  if (hasList) {
+    const Json& list = args.value("args");
+    if (!list.isArray()) throw DriverError("\"args\" must be a list");
+    if (list.size() != wanted)
+      throw DriverError("method " + quote(method.name) + " takes " + argumentCount(wanted) +
+                        ", \"args\" has " + std::to_string(list.size()));
+    std::vector<MethodArg> out;
+    out.reserve(wanted);
+    for (size_t i = 0; i < wanted; ++i) {
+      // Each value is read as a member of its own, so an error names its place in the list.
+      const std::string key = "args[" + std::to_string(i) + "]";
+      const Json one = Json::object({{key, list[i]}});
+      out.push_back(argOfKind(Args(one), key, method.params[i], world));
+    }
+    return out;
+  }
+  if (wanted == 0) {
+    if (hasArg) throw DriverError("method " + quote(method.name) + " takes no argument");
+    return {};
+  }
+  if (wanted > 1)
+    throw DriverError("method " + quote(method.name) + " takes " + argumentCount(wanted) +
+                      ": give them as \"args\"");
+  if (!hasArg) throw DriverError("method " + quote(method.name) + " needs \"arg\"");
+  return {argOfKind(args, "arg", method.params[0], world)};
 }
 
 }  // namespace
@@ -297,7 +333,8 @@ void Driver::addObjectCommands() {
              });
 
   addCommand("call",
-             "calls a bindable method: \"path\", \"method\", optional \"component\" and \"arg\"",
+             "calls a method by name: \"path\", \"method\", optional \"component\", and its "
+             "arguments as \"args\" (a list) or, for one, \"arg\"",
              [this](const Args& args) {
                GameObject& o = requireObject(game_.world(), args);
                const std::string methodName = args.string("method");
@@ -318,8 +355,8 @@ void Driver::addObjectCommands() {
                    throw DriverError("no component of " + quote(o.path()) + " has method " +
                                      quote(methodName));
                }
-               MethodArg arg = methodArg(args, *method, game_.world());
-               method->call(*target, arg);
+               const std::vector<MethodArg> values = methodArgs(args, *method, game_.world());
+               method->invoke(*target, values);
                return Json::object({{"component", target->type().name()}});
              });
 

@@ -29,7 +29,12 @@ const ObjectMethod* findObjectMethod(std::string_view name) {
 
 ArgKind Binding::Resolved::arg() const {
   if (objectMethod) return objectMethod->arg;
-  return method ? method->arg : ArgKind::None;
+  return method ? method->arg() : ArgKind::None;
+}
+
+size_t Binding::Resolved::paramCount() const {
+  if (objectMethod) return objectMethod->arg == ArgKind::None ? 0 : 1;
+  return method ? method->params.size() : 0;
 }
 
 std::string Binding::Resolved::ownerName() const {
@@ -85,7 +90,7 @@ bool Binding::call() const {
                "method " + method);
     return false;
   }
-  if (!argFits(r.arg(), arg)) {
+  if (r.paramCount() > 1 || !argFits(r.arg(), arg)) {
     Log::error("Binding: " + r.ownerName() + "." + method + " on " + o->path() +
                " cannot take the bound argument");
     return false;

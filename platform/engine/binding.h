@@ -48,6 +48,8 @@ struct Binding {
 
     explicit operator bool() const { return objectMethod || method; }
     ArgKind arg() const;
+    // How many parameters the method has; a binding passes at most one.
+    size_t paramCount() const;
     // "GameObject" or the component's type name, for messages.
     std::string ownerName() const;
   };

@@ -66,7 +66,7 @@ bool Scheduler::schedule(Component& target, std::string_view method, double now,
     Log::error("Timed call refused: " + who + " has no method \"" + std::string(method) + "\"");
     return false;
   }
-  if (m->arg != ArgKind::None) {
+  if (!m->params.empty()) {
     Log::error("Timed call refused: " + who + "." + std::string(method) + " takes an argument");
     return false;
   }

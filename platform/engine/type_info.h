@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -193,10 +194,20 @@ using MethodArg = std::variant<std::monostate, int, float, std::string, Ref<Game
 
 struct MethodInfo {
   std::string name;
-  ArgKind arg = ArgKind::None;
-  // Calls the method on `self` (which must be of the described type). A method that returns a
-  // routine starts it on `self`.
-  std::function<void(Component& self, const MethodArg& arg)> call;
+  // The parameters in order; empty for a method without any. Bindings and timed calls reach
+  // only methods of at most one parameter; the automation driver passes a whole list.
+  std::vector<ArgKind> params;
+  // Calls the method on `self` (which must be of the described type) with one value per
+  // parameter (a missing or mismatched value becomes the parameter's zero). A method that
+  // returns a routine starts it on `self`.
+  std::function<void(Component& self, std::span<const MethodArg> args)> invoke;
+
+  // The kind of the only parameter; None when there is none (or several: see params).
+  ArgKind arg() const { return params.size() == 1 ? params[0] : ArgKind::None; }
+  // For methods of at most one parameter: `arg` is its value (std::monostate for none).
+  void call(Component& self, const MethodArg& arg) const {
+    invoke(self, std::span<const MethodArg>(&arg, 1));
+  }
 };
 
 // Starts a routine on its component; defined with the routine machinery.
@@ -232,20 +243,14 @@ class TypeBuilder : public RecordBuilder<T> {
  public:
   explicit TypeBuilder(TypeInfo& info) : RecordBuilder<T>(info.record_), info_(info) {}
 
-  template <class R>
-  TypeBuilder& method(std::string name, R (T::*fn)()) {
-    add(std::move(name), ArgKind::None, [fn](Component& self, const MethodArg&) {
-      invokeAndMaybeStart(self, [&] { return (static_cast<T&>(self).*fn)(); });
-    });
-    return *this;
-  }
-  template <class R, class A>
-  TypeBuilder& method(std::string name, R (T::*fn)(A)) {
-    using Arg = std::remove_cvref_t<A>;
-    constexpr ArgKind kind = argKindOf<Arg>();
-    add(std::move(name), kind, [fn](Component& self, const MethodArg& arg) {
-      invokeAndMaybeStart(self, [&] { return (static_cast<T&>(self).*fn)(convertArg<Arg>(arg)); });
-    });
+  // A method of any number of parameters, each an int (or enum), a float, a string or an
+  // object (GameObject*, const GameObject* or Ref<GameObject>).
+  template <class R, class... A>
+  TypeBuilder& method(std::string name, R (T::*fn)(A...)) {
+    add(std::move(name), {argKindOf<std::remove_cvref_t<A>>()...},
+        [fn](Component& self, std::span<const MethodArg> args) {
+          callWith(self, fn, args, std::index_sequence_for<A...>{});
+        });
     return *this;
   }
   // Methods (and fields) of a base component type.
@@ -266,7 +271,8 @@ class TypeBuilder : public RecordBuilder<T> {
       return ArgKind::Float;
     else if constexpr (std::is_same_v<Arg, std::string>)
       return ArgKind::String;
-    else if constexpr (std::is_same_v<Arg, GameObject*> || std::is_same_v<Arg, Ref<GameObject>>)
+    else if constexpr (std::is_same_v<Arg, GameObject*> || std::is_same_v<Arg, const GameObject*> ||
+                       std::is_same_v<Arg, Ref<GameObject>>)
       return ArgKind::Object;
     else
       static_assert(sizeof(Arg) == 0, "bindable methods take int, float, string or object");
@@ -284,7 +290,8 @@ class TypeBuilder : public RecordBuilder<T> {
     } else if constexpr (std::is_same_v<Arg, std::string>) {
       if (auto* s = std::get_if<std::string>(&arg)) return *s;
       return {};
-    } else if constexpr (std::is_same_v<Arg, GameObject*>) {
+    } else if constexpr (std::is_same_v<Arg, GameObject*> ||
+                         std::is_same_v<Arg, const GameObject*>) {
       if (auto* r = std::get_if<Ref<GameObject>>(&arg)) return r->get();
       return nullptr;
     } else {
@@ -292,17 +299,23 @@ class TypeBuilder : public RecordBuilder<T> {
       return {};
     }
   }
-  template <class F>
-  static void invokeAndMaybeStart(Component& self, F&& f) {
-    using R = std::invoke_result_t<F>;
+  template <class R, class... A, size_t... I>
+  static void callWith(Component& self, R (T::*fn)(A...), std::span<const MethodArg> args,
+                       std::index_sequence<I...>) {
+    static const MethodArg kNone{};
+    [[maybe_unused]] auto at = [&](size_t i) -> const MethodArg& {
+      return i < args.size() ? args[i] : kNone;
+    };
     if constexpr (std::is_same_v<R, Routine>) {
-      startRoutineOn(self, f());
+      startRoutineOn(self,
+                     (static_cast<T&>(self).*fn)(convertArg<std::remove_cvref_t<A>>(at(I))...));
     } else {
-      f();
+      (static_cast<T&>(self).*fn)(convertArg<std::remove_cvref_t<A>>(at(I))...);
     }
   }
-  void add(std::string name, ArgKind kind, std::function<void(Component&, const MethodArg&)> call) {
-    info_.methods_.push_back(MethodInfo{std::move(name), kind, std::move(call)});
+  void add(std::string name, std::vector<ArgKind> params,
+           std::function<void(Component&, std::span<const MethodArg>)> invoke) {
+    info_.methods_.push_back(MethodInfo{std::move(name), std::move(params), std::move(invoke)});
   }
   TypeInfo& info_;
 

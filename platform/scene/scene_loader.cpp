@@ -655,6 +655,12 @@ class SceneBuilder {
                       "component with method " + b.method);
       return;
     }
+    if (const size_t params = resolved.paramCount(); params > 1) {
+      reportRef(p, ".method",
+                resolved.ownerName() + "." + b.method + " takes " + std::to_string(params) +
+                    " arguments; a binding passes at most one");
+      return;
+    }
     const ArgKind wanted = resolved.arg();
     const bool hasArg = !std::holds_alternative<std::monostate>(b.arg);
     auto kindName = [](ArgKind k) {

@@ -311,6 +311,53 @@ TEST_F(DriverTest, CallsBindableMethodsWithTheirArgument) {
   EXPECT_EQ(panelProbe().Count, 6);
 }
 
+TEST_F(DriverTest, CallsAMethodWithAnArgumentList) {
+  loadFirst();
+  // One value per parameter, in order: a string, an int, a float and an object.
+  Json a = ok(R"({"cmd":"call","path":"Canvas/Panel","method":"Arrange",)"
+              R"("args":["left",3,2,"Canvas/Panel"]})");
+  EXPECT_EQ(a["component"], "Probe");
+  EXPECT_EQ(panelProbe().Label, "left");
+  EXPECT_EQ(panelProbe().Count, 3);
+  EXPECT_EQ(panelProbe().Offset, (Vec3{2, 4, 6}));
+  ok(R"({"cmd":"call","path":"Canvas/Panel","method":"Arrange",)"
+     R"("args":["right",-1,0.5,{"object":"Canvas/Panel"}]})");
+  EXPECT_EQ(panelProbe().Label, "right");
+  EXPECT_EQ(panelProbe().Count, -1);
+  EXPECT_EQ(panelProbe().Offset, (Vec3{0.5f, 1, 1.5f}));
+  // A list serves methods of one parameter or none as well.
+  ok(R"({"cmd":"call","path":"Canvas/Panel","method":"Add","args":[4]})");
+  ok(R"({"cmd":"call","path":"Canvas/Panel","method":"Press","args":[]})");
+  EXPECT_EQ(panelProbe().Count, 4);
+
+  struct Case {
+    std::string line;
+    std::string mentions;
+  };
+  const std::string arrange = R"({"cmd":"call","path":"Canvas/Panel","method":"Arrange",)";
+  const std::vector<Case> bad = {
+      {arrange + R"("args":["x",1,2]})", "takes 4 arguments, \"args\" has 3"},
+      {arrange + R"("args":["x",1,2,"Canvas",5]})", "takes 4 arguments, \"args\" has 5"},
+      {arrange + R"("args":"x"})", "must be a list"},
+      {arrange + R"("args":["x","one",2,"Canvas"]})", "\"args[1]\""},
+      {arrange + R"("args":["x",1,"two","Canvas"]})", "\"args[2]\""},
+      {arrange + R"("args":[7,1,2,"Canvas"]})", "\"args[0]\""},
+      {arrange + R"("args":["x",1,2,"Nowhere"]})", "no object at path 'Nowhere'"},
+      {arrange + R"("args":["x",1,2,42]})", "\"args[3]\" must be an object path"},
+      {arrange + R"("arg":"x"})", "takes 4 arguments: give them as \"args\""},
+      {arrange + R"("arg":"x","args":["x",1,2,"Canvas"]})", "not both"},
+      {R"({"cmd":"call","path":"Canvas/Panel","method":"Press","args":[1]})",
+       "takes no argument, \"args\" has 1"},
+  };
+  for (const Case& c : bad) {
+    SCOPED_TRACE(c.line);
+    EXPECT_NE(error(c.line).find(c.mentions), std::string::npos);
+  }
+  // A refused call changes nothing.
+  EXPECT_EQ(panelProbe().Label, "right");
+  EXPECT_EQ(panelProbe().Count, 4);
+}
+
 TEST_F(DriverTest, PressingAButtonRunsItsBindings) {
   loadFirst();
   ok(R"({"cmd":"press","path":"Canvas/Go"})");

@@ -31,6 +31,12 @@ class Probe : public Component {
   void Add(int amount) { Count += amount; }
   void Press() { ++Count; }
   void SetLabel(std::string text) { Label = std::move(text); }
+  // Several parameters of every kind, for the driver's argument lists.
+  void Arrange(std::string label, int count, float scale, const GameObject* anchor) {
+    Label = std::move(label);
+    Count = count;
+    Offset = anchor ? anchor->transform().position() * scale : Vec3{};
+  }
 
   static void describe(TypeBuilder<Probe>& t) {
     t.field("Next", &Probe::Next);
@@ -42,6 +48,7 @@ class Probe : public Component {
     t.method("Add", &Probe::Add);
     t.method("Press", &Probe::Press);
     t.method("SetLabel", &Probe::SetLabel);
+    t.method("Arrange", &Probe::Arrange);
   }
 };
 

@@ -330,6 +330,10 @@ INSTANTIATE_TEST_SUITE_P(
             EV(R"({"Actions": [{"target": "B", "method": "SetCaption"}]})"),
             R"(case.json: object "A", component Everything, field "Actions[0].arg": Target.SetCaption takes a string argument)"},
         ReportCase{
+            "BindingToAMethodOfTwoParameters",
+            EV(R"({"Actions": [{"target": "B", "method": "Aim", "arg": 1}]})"),
+            R"(case.json: object "A", component Everything, field "Actions[0].method": Target.Aim takes 2 arguments; a binding passes at most one)"},
+        ReportCase{
             "UnknownTemplate",
             R"({"objects": [{"name": "A"}, {"name": "B", "children": [{"template": "Ghost"}]}]})",
             R"(case.json: object "B/Ghost", field "template": unknown template "Ghost")"},

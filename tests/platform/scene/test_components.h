@@ -28,6 +28,10 @@ class Target : public Component {
   void SetVolume(float v) { Volume = v; }
   void SetCaption(std::string text) { Caption = std::move(text); }
   void Focus(GameObject* o) { Focused = o; }
+  void Aim(float volume, GameObject* o) {
+    Volume = volume;
+    Focused = o;
+  }
   static void describe(TypeBuilder<Target>& t) {
     t.field("Hits", &Target::Hits);
     t.method("Hit", &Target::Hit);
@@ -35,6 +39,7 @@ class Target : public Component {
     t.method("SetVolume", &Target::SetVolume);
     t.method("SetCaption", &Target::SetCaption);
     t.method("Focus", &Target::Focus);
+    t.method("Aim", &Target::Aim);
   }
 };
 
