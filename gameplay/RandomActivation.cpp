@@ -5,6 +5,12 @@
 #include "platform/engine/world.h"
 
 void RandomShowcase::onGUI() {
+  // Children on their way out leave at the end of the frame: pick among those that stay, from
+  // the next pass on.
+  for (const lr::GameObject* c : gameObject().children())
+    if (c->destroyed()) return;
+  // The shown child is gone: show another now rather than nothing until waitTime has passed.
+  if (isShowFirstTime && !shown_.alive()) isShowFirstTime = false;
   const size_t children = gameObject().childCount();
   if (children > 0 && !isShowFirstTime) {
     isShowFirstTime = true;
@@ -23,6 +29,6 @@ void RandomShowcase::showRandomChild() {
   if (lr::GameObject* last = gameObject().child(static_cast<size_t>(lastObject)))
     last->setActive(false);
   lastObject = lr::Random::range(0, count);
-  if (lr::GameObject* next = gameObject().child(static_cast<size_t>(lastObject)))
-    next->setActive(true);
+  shown_ = lr::Ref<lr::GameObject>(gameObject().child(static_cast<size_t>(lastObject)));
+  if (lr::GameObject* next = shown_.get()) next->setActive(true);
 }

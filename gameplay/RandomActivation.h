@@ -2,9 +2,11 @@
 // Rotating showcases: one random child of the object shows at a time; a new pick every
 // waitTime seconds of real time (the same child may come again). The first pick happens on
 // the first GUI pass. RandomActivation and RandomActivationRectangle are the same behaviour
-// under the two names scenes use.
+// under the two names scenes use. When the shown child is destroyed (a list of entries
+// rebuilt under the showcase), one of the children that stay shows at once.
 
 #include "platform/engine/component.h"
+#include "platform/engine/handle.h"
 #include "platform/engine/type_info.h"
 
 class RandomShowcase : public lr::Component {
@@ -30,6 +32,7 @@ class RandomShowcase : public lr::Component {
 
  private:
   void showRandomChild();
+  lr::Ref<lr::GameObject> shown_;  // the child showRandomChild showed last
 };
 
 class RandomActivation : public RandomShowcase {

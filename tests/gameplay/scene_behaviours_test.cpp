@@ -162,6 +162,26 @@ TYPED_TEST(ShowcaseTest, ShowsOneChildAtOnceAndPicksAgainAfterWaitTimeOfRealTime
   EXPECT_EQ(showing(), 1);
 }
 
+// A list of entries rebuilt under the showcase (the rectangle promotion's): the new entries
+// come in hidden, and one of them shows at once, not only after waitTime.
+TYPED_TEST(ShowcaseTest, WhenTheShownChildIsDestroyedANewOneShowsAtOnce) {
+  lr::Random::seed(3);
+  lr::GameObject& shelf = this->make("Shelf");
+  for (int i = 0; i < 2; ++i) this->makeHidden("Old" + std::to_string(i), &shelf);
+  auto& showcase = shelf.template addComponent<TypeParam>();
+  showcase.waitTime = 100;
+  this->advance(0.01);
+  for (lr::GameObject* c : shelf.children()) this->world_.destroy(*c);
+  for (int i = 0; i < 3; ++i) this->makeHidden("New" + std::to_string(i), &shelf);
+  this->advance(0.05);
+  ASSERT_EQ(shelf.childCount(), 3u);
+  int showing = 0;
+  for (lr::GameObject* c : shelf.children()) showing += c->activeSelf() ? 1 : 0;
+  EXPECT_EQ(showing, 1);
+  ASSERT_NE(shelf.child(static_cast<size_t>(showcase.shownChild())), nullptr);
+  EXPECT_TRUE(shelf.child(static_cast<size_t>(showcase.shownChild()))->activeSelf());
+}
+
 TEST_F(SceneBehavioursTest, IKControlSetsBothHandsOnEachIKPass) {
   lr::GameObject& driver = make("Driver");
   lr::Animator& animator = driver.addComponent<lr::Animator>();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/GameplayComponents.h"
 #include "level_selection_fixture.h"
 #include "menus/register.h"
 #include "platform/engine/component_registry.h"
@@ -624,6 +625,7 @@ class AuthoredSceneTest : public LevelSelectionTest {
     lr::registerAudioComponents(registry_);
     registerMenusComponents(registry_);
     registerServicesComponents(registry_);  // the scene's promotion panels
+    registerGameplayComponents(registry_);  // and the rectangle showcase's pick
   }
 
   ZKR_LevelSelection& load() {
