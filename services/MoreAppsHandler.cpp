@@ -143,14 +143,28 @@ void MoreAppsHandlerBase::loadConfig() {
 
 // ---- the update check ----
 
+std::string MoreAppsHandlerBase::descriptorAddress() const {
+  if (!configFileUrl.empty()) return configFileUrl;
+  const lr::Application* app = lr::Application::current();
+  return app != nullptr ? app->settings().getString(variant_.addressSetting) : std::string();
+}
+
 void MoreAppsHandlerBase::checkForUpdates() {
   auto& checked = MoreAppsUpdateChecks::of(world()).checked;
   if (!updatesChecked()) checked.emplace_back(variant_.name);
-  startRoutine(DownloadJsonDescriptor());
+  std::string url = descriptorAddress();
+  if (url.empty()) {
+    // A game without a promotion server: nothing to fetch, so nothing has failed. The page
+    // keeps its cached and static entries.
+    lr::Log::info(std::string(variant_.logPrefix) + "no descriptor address (configFileUrl or " +
+                  "the setting " + variant_.addressSetting + "); no update check");
+    return;
+  }
+  startRoutine(DownloadJsonDescriptor(std::move(url)));
 }
 
-lr::Routine MoreAppsHandlerBase::DownloadJsonDescriptor() {
-  auto request = lr::HttpClient::get(world()).request(configFileUrl, lr::HttpKind::Descriptor);
+lr::Routine MoreAppsHandlerBase::DownloadJsonDescriptor(std::string url) {
+  auto request = lr::HttpClient::get(world()).request(url, lr::HttpKind::Descriptor);
   co_await lr::until(request);
   if (!request->ok()) {
     lr::Log::write(variant_.descriptorErrorLevel,

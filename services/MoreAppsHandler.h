@@ -45,6 +45,9 @@ class MoreAppsHandlerBase : public lr::Component {
 
   // Whether this page has started its update check in this world.
   bool updatesChecked() const;
+  // Where the descriptor is fetched from: configFileUrl, or where the scene leaves it empty the
+  // string setting the variant names; empty when neither gives one.
+  std::string descriptorAddress() const;
   const MoreAppsVariant& variant() const { return variant_; }
   // The tap action of an entry: opens the store app's page of package `id`.
   static std::function<void()> getBtnAction(std::string id);
@@ -64,7 +67,7 @@ class MoreAppsHandlerBase : public lr::Component {
   void loadStaticItems();
   void loadConfig();
   void checkForUpdates();
-  lr::Routine DownloadJsonDescriptor();
+  lr::Routine DownloadJsonDescriptor(std::string url);
   lr::Routine updateMoreAppsPage(std::string responseJson);
   lr::Routine updateUI(bool forceReplace);
   // Downloads icon `index` into its cache file; `*sprite` is the decoded icon on success and

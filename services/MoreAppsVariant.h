@@ -8,6 +8,9 @@ struct MoreAppsVariant {
   const char* name;            // for the per-world update-check flag
   const char* descriptorFile;  // in the data folder
   const char* iconPrefix;      // + list position + ".png"
+  // The string setting that gives the descriptor's address where the scene leaves
+  // configFileUrl empty.
+  const char* addressSetting;
   // Prefix of the download, first-load, not-new, null-descriptor and parse-error lines; the
   // parse-failure and image-failure lines always say "MoreAppsPage: ".
   const char* logPrefix;
@@ -25,6 +28,7 @@ struct MoreAppsVariant {
 inline constexpr MoreAppsVariant kMoreAppsPage{"MoreAppsHandler",
                                                "MoreAppsOlvane.json",
                                                "OldMoreAppIcon_",
+                                               "MoreAppsURL",
                                                "MoreAppsPage: ",
                                                lr::LogLevel::Error,
                                                "NewN  ",
@@ -34,6 +38,7 @@ inline constexpr MoreAppsVariant kMoreAppsPage{"MoreAppsHandler",
 inline constexpr MoreAppsVariant kMoreAppsRectangle{"MoreAppsHandlerRectangle",
                                                     "MoreAppsOlvaneRectangle.json",
                                                     "RectangleMoreAppIcon_",
+                                                    "MoreAppsRectangleURL",
                                                     "MoreAppsPageRectangle: ",
                                                     lr::LogLevel::Info,
                                                     "NewN  ",
@@ -43,6 +48,7 @@ inline constexpr MoreAppsVariant kMoreAppsRectangle{"MoreAppsHandlerRectangle",
 inline constexpr MoreAppsVariant kMoreAppsNativeAds{"MoreAppsHandlerNativeAds",
                                                     "Olvane_MoreAppsNativeAds.json",
                                                     "NativeAdsMoreAppIcon_",
+                                                    "MoreAppsNativeAdsURL",
                                                     "MoreAppsPage: ",
                                                     lr::LogLevel::Error,
                                                     "New  ",

@@ -72,6 +72,35 @@ TEST_F(MoreAppsTest, FirstStartWithoutNetworkShowsOnlyStaticEntriesAndWritesNoth
   EXPECT_EQ(page.root->getComponent<ItemLoader>(), nullptr);
 }
 
+// A page whose scene gives no address and no setting names one: the game has no promotion
+// server, which is not a failure.
+TEST_F(MoreAppsTest, WithoutAnyAddressNoCheckIsMadeAndNoErrorLogged) {
+  Page page = build<MoreAppsHandler, MoreAppsScrollController>("", statics_);
+  ASSERT_TRUE(settle());
+  EXPECT_THAT(page.titles(), ElementsAre("Static One", "Static Two"));
+  EXPECT_TRUE(page.button->activeSelf());
+  EXPECT_TRUE(page.handler->updatesChecked());
+  EXPECT_TRUE(log_.contains(lr::LogLevel::Info, "MoreAppsPage: no descriptor address"));
+  for (const auto& line : log_.lines()) EXPECT_NE(line.level, lr::LogLevel::Error) << line.text;
+  EXPECT_THAT(cacheFiles(), IsEmpty());
+}
+
+TEST_F(MoreAppsTest, TheSettingGivesTheAddressOnlyWhereTheSceneGivesNone) {
+  publish(1, fourApps_);
+  app().settings().setString("MoreAppsURL", server_.url("/apps.json"));
+  Page page = build<MoreAppsHandler, MoreAppsScrollController>("", statics_);
+  ASSERT_TRUE(settle());
+  EXPECT_THAT(page.titles(), ElementsAre("Canyon Climb", "Ferry Captain", "City Bus Pro"));
+  EXPECT_EQ(server_.hits("/apps.json"), 1);
+
+  // Each page reads its own setting, and an address in the scene wins over it.
+  app().settings().setString("MoreAppsRectangleURL", refusedUrl("/apps.json"));
+  build<MoreAppsHandlerRectangle, MoreAppsScrollControllerRectangle>(server_.url("/apps.json"));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(server_.hits("/apps.json"), 2);
+  EXPECT_TRUE(cacheFiles().contains("MoreAppsOlvaneRectangle.json"));
+}
+
 TEST_F(MoreAppsTest, TheButtonStaysHiddenWhileTheListIsEmpty) {
   Page page = build<MoreAppsHandler, MoreAppsScrollController>(refusedUrl("/apps.json"));
   ASSERT_TRUE(settle());
