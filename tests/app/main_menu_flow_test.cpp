@@ -10,10 +10,13 @@
 #include <thread>
 
 #include "app/game_setup.h"
+#include "core/SaveData.h"
+#include "core/ZKR_SaveLoad.h"
 #include "menus/ZKR_MainMenu.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 #include "tests/core/game_recorders.h"
+#include "tests/core/saved_record.h"
 #include "tests/platform/engine/temp_dir.h"
 #include "tests/platform/sdk/scripted_transport.h"
 
@@ -79,6 +82,43 @@ INSTANTIATE_TEST_SUITE_P(
                       Flow{"FlagTrue", R"({"QDX418_play_interstitial": true})", 1},
                       Flow{"FlagFalse", R"({"QDX418_play_interstitial": false})", 0}),
     flowName);
+
+// The reset leaves the vehicle list empty; the garage's next visit writes its whole catalogue
+// again, with only the first vehicle open, whatever the player had bought before.
+TEST(MainMenuReset, TheNextGarageVisitRewritesTheVehicleList) {
+  test::TempDir dir;
+  GameOptions options;
+  options.dataDir = dir / "data";
+  options.firstScene = "PlayerSelection";
+  Game game(options);
+  ASSERT_TRUE(game.loadFirstScene());
+  auto runTo = [&](const std::string& scene) {
+    for (int i = 0; i < 50 && game.world().activeScene().name() != scene; ++i) game.tick(0.02);
+    ASSERT_EQ(game.world().activeScene().name(), scene);
+    game.tick(0.02);
+  };
+  runTo("PlayerSelection");
+  const std::vector<PlayerSaveableAttributes> catalogue = test_support::savedRecord().players;
+  ASSERT_GE(catalogue.size(), 2u);
+  ASSERT_FALSE(catalogue[0].Locked);
+  ASSERT_TRUE(catalogue[1].Locked);
+  // A second vehicle bought, and saved.
+  SaveData::Instance->players[1].Locked = false;
+  ZKR_SaveLoad::SaveProgress();
+  ASSERT_FALSE(test_support::savedRecord().players[1].Locked);
+
+  game.scenes().loadScene("MainMenu");
+  runTo("MainMenu");
+  ASSERT_TRUE(ZKR_MainMenu::instance.get());
+  ZKR_MainMenu::instance->ResetSaveData();
+  EXPECT_TRUE(test_support::savedRecord().players.empty());
+
+  game.scenes().loadScene("PlayerSelection");
+  runTo("PlayerSelection");
+  const std::vector<PlayerSaveableAttributes> rewritten = test_support::savedRecord().players;
+  EXPECT_EQ(rewritten, catalogue);
+  EXPECT_EQ(SaveData::Instance->players, catalogue);
+}
 
 }  // namespace
 }  // namespace lr::app
