@@ -1,6 +1,12 @@
 // The automation driver's protocol: every line of the input is one request to a live game
-// (the repository's scenes, a temporary data folder). Each must give exactly one JSON object
-// answer with "ok", whatever the bytes.
+// (every component type registered, a temporary data folder). Each must give exactly one JSON
+// object answer with "ok", whatever the bytes.
+//
+// The game plays two small scenes of its own (assets/ beside this file: interface controls with
+// bindings, an animator, a sound, a camera, a light, bodies), not the game's menus: the
+// requests are what is fuzzed, and every frame a step runs costs the same whatever the bytes
+// were. Each input starts from the state the previous one left, less what would only pile up
+// (log lines, recorded events and sounds, keys, pointers and fixed axes).
 
 #include <stdlib.h>
 
@@ -36,6 +42,7 @@ struct Harness {
     files = std::make_unique<lr::MemoryFiles>(dataDir);
     lr::app::GameOptions options;
     options.dataDir = dataDir;
+    options.assetsRoot = LR_FUZZ_ASSETS;
     options.seed = 1;
     game = std::make_unique<lr::app::Game>(options);
     driver = std::make_unique<lr::driver::Driver>(*game, 1.0 / 60.0);
@@ -78,8 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (nl == std::string_view::npos) break;
     input.remove_prefix(nl + 1);
   }
-  // The session's captured lines would grow with every input, and an input that ends with
-  // more memory than it began with makes libFuzzer scan the whole heap for leaks.
-  h.driver->handleLine(R"({"cmd":"clear_logs"})");
+  // What the session records would grow with every input, and an input that ends with more
+  // allocations than it began with makes libFuzzer run it again and scan the whole heap for
+  // leaks (that had halved the rate). A key, pointer or axis left held is state of the same
+  // kind.
+  for (const char* reset : {R"({"cmd":"clear_logs"})", R"({"cmd":"analytics","clear":true})",
+                            R"({"cmd":"audio","clear":true})", R"({"cmd":"release_all"})"})
+    h.driver->handleLine(reset);
   return 0;
 }
