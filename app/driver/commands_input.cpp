@@ -133,11 +133,15 @@ void Driver::addInputCommands() {
                }
                return Json::object({{"value", game_.input().getAxis(name)}});
              });
-  addCommand("release_all", "releases every key and every pointer", [this](const Args&) {
-    PointerRouter::get(game_.world()).cancelAll();
-    game_.input().releaseAll();
-    return Json();
-  });
+  addCommand("release_all",
+             "releases every key and every pointer and gives every fixed axis back to its "
+             "devices",
+             [this](const Args&) {
+               PointerRouter::get(game_.world()).cancelAll();
+               game_.input().releaseAll();
+               game_.input().clearAxisOverrides();
+               return Json();
+             });
   addCommand("tap",
              "presses and releases \"pointer\" (default 0) at \"x\",\"y\" or at the object "
              "\"at\"; \"clicked\" says whether a button fired",

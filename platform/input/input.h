@@ -172,6 +172,8 @@ class Input final : public System {
   void removeAxisProvider(AxisProviderId id);
   // Tests and the driver: fix an axis's value (nullopt lifts the override).
   void setAxisOverride(const std::string& axis, std::optional<float> value);
+  // Lifts every override: each axis goes back to its devices.
+  void clearAxisOverrides() { overrides_.clear(); }
   // Whether anything feeds the axis (a provider or an override): a device-only axis such as
   // a motion sensor's exists only where the device does.
   bool hasAxis(std::string_view name) const;

@@ -399,6 +399,12 @@ TEST_F(DriverTest, InputEventsReachTheInputSystemInTheNextFrame) {
   EXPECT_EQ(game_->input().getAxis("Horizontal"), 0.0f);
   EXPECT_NE(error(R"({"cmd":"axis","name":"Horizontal","value":2})").find("-1 to 1"),
             std::string::npos);
+  // release_all hands every fixed axis back to its devices.
+  ok(R"({"cmd":"axis","name":"Horizontal","value":0.75})");
+  ok(R"({"cmd":"axis","name":"Throttle","value":1})");
+  ok(R"({"cmd":"release_all"})");
+  EXPECT_EQ(game_->input().getAxis("Horizontal"), 0.0f);
+  EXPECT_FALSE(game_->input().hasAxis("Throttle"));
 }
 
 TEST_F(DriverTest, ReadsAndClearsTheCapturedLog) {
