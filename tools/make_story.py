@@ -590,7 +590,7 @@ def tutorial():
                                         24, "#ffd54f", "UpperLeft"),
                                    text("Message", 0.04, 0.05, 0.96, 0.6, message, 28, "#ffffff")]})
     panel = {"name": "MsgPanel", "active": False,
-             "components": [stretch(0.2, 0.72, 0.8, 0.95),
+             "components": [stretch(0.2, 0.74, 0.8, 0.92),
                             {"type": "Image", "fields": {"Color": "#0d47a1d8", "RaycastTarget": False}}],
              "children": steps}
     actions = [
