@@ -114,9 +114,11 @@ struct Desktop::Impl {
     io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
+    // The map is part of the game's view, under the interface: dialogs and full-screen ads
+    // cover it rather than the other way round.
+    if (mapTexture) paintMinimap(*ImGui::GetBackgroundDrawList(), *map, mapTexture, screen());
     painter->paint(world, *ImGui::GetBackgroundDrawList(), font.font(), screen(),
                    PointerRouter::find(world));
-    if (mapTexture) paintMinimap(*ImGui::GetBackgroundDrawList(), *map, mapTexture, screen());
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     passTimer.mark("interface");

@@ -13,6 +13,8 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
+#include "platform/kits/minimap.h"
+#include "platform/desktop/minimap_painter.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
@@ -200,6 +202,52 @@ TEST_F(DesktopRun, AClickOrATouchGoesToTheButtonFirstAndElsewhereToTheGame) {
     EXPECT_EQ(game.clicks, c.buttonClicks);
     EXPECT_EQ(game.gamePointerDowns, c.gamePointerDowns);
     EXPECT_NE(out.str().find("fps"), std::string::npos) << out.str();
+  }
+}
+
+// The minimap belongs to the game's view: a dialog that covers the screen (a pause, a result, a
+// full-screen ad with its close button in the corner) must cover the map too.
+TEST_F(DesktopRun, ADialogOverTheScreenCoversTheMinimap) {
+  TinyGame game;
+  DesktopOptions options;
+  options.width = 640;
+  options.height = 360;
+  options.screenshot = game.dir / "shot.png";
+  options.seconds = 0.1;
+  auto desktop = open(options);
+  ASSERT_TRUE(desktop);
+  DesktopGame g = game.desktopGame();
+  g.start = [&game] {
+    game.build();
+    GameObject& map = game.world.createObject("Minimap");
+    map.addComponent<Minimap>().setTarget(game.world.find("Box"));
+    GameObject& dialog = game.world.createObject("Dialog", game.world.find("Canvas"));
+    auto& rect = dialog.addComponent<RectTransform>();
+    rect.AnchorMin = {0, 0};
+    rect.AnchorMax = {1, 1};
+    rect.SizeDelta = {0, 0};
+    dialog.addComponent<Image>().Colour = {1, 0, 1, 1};
+    return true;
+  };
+  std::ostringstream out;
+  ASSERT_EQ(desktop->run(g, out), 0) << out.str();
+  auto bytes = readFile(*options.screenshot, lr::kMaxAssetFileBytes);
+  ASSERT_TRUE(bytes);
+  const test::Image img = test::decodePng(*bytes);
+  ASSERT_EQ(img.width, 640);
+
+  const Minimap* map = Minimap::current(game.world);
+  ASSERT_NE(map, nullptr);
+  const MinimapRect square = minimapRect(*map, {640, 360});
+  ASSERT_GT(square.side, 10);
+  const float half = square.side / 2;
+  for (Vec2 at : {Vec2{square.topLeft.x + half, square.topLeft.y + half},
+                  Vec2{square.topLeft.x + 2, square.topLeft.y + 2},
+                  Vec2{square.topLeft.x + square.side - 3, square.topLeft.y + square.side - 3}}) {
+    const test::Rgb c = img.at(static_cast<int>(at.x), static_cast<int>(at.y));
+    EXPECT_EQ(c.r, 255) << at.x << "," << at.y;
+    EXPECT_EQ(c.g, 0) << at.x << "," << at.y;
+    EXPECT_EQ(c.b, 255) << at.x << "," << at.y;
   }
 }
 
