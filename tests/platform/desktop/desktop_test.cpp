@@ -8,13 +8,13 @@
 
 #include <sstream>
 
+#include "platform/desktop/minimap_painter.h"
 #include "platform/engine/application.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
 #include "platform/input/input.h"
 #include "platform/kits/minimap.h"
-#include "platform/desktop/minimap_painter.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
