@@ -243,26 +243,113 @@ LOTS = [(14, 60, 0), (-66, 180, 0), (94, 60, 0), (66, -60, 0), (-94, -60, 0), (-
         (94, 200, 0), (-66, -60, 0), (14, -60, 0), (66, 180, 0), (-94, 60, 0), (150, 10, 90),
         (-14, 60, 0)]
 
+# The chase loop: a one-way circuit of the town's roads that keeps off the ramps, driven
+# clockwise from its south-west corner. Fleeing enemy cars lap it and leave it for an escape.
+CHASE_LOOP = [(-80, -120), (-80, 0), (0, 0), (0, 120), (80, 120), (80, -120)]
+# The escapes at the roads' dead ends: where a car leaves the loop, its way from there, and
+# the trigger box (centre, size) across the road that ends the chase.
+ESCAPES = {
+    "quay": dict(leave=(80, 0), way=[(80, 0), (186, 0)], box=((166, 0), (4, 4, 12))),
+    "airfield": dict(leave=(0, 120), way=[(0, 120), (-80, 120), (-256, 120)],
+                     box=((-232, 120), (4, 4, 12))),
+}
+CHASE_SPEED = 18  # km/h: well under the player's cars, so one who follows catches them
+STOP_SPEED = 30   # km/h: level 2's cars on their short way to the stop
+
+
+def loop_length():
+    pts = CHASE_LOOP + CHASE_LOOP[:1]
+    return sum(math.dist(a, b) for a, b in zip(pts, pts[1:]))
+
+
+def loop_point(d):
+    """The point at distance d along the loop and the heading (yaw) there."""
+    d %= loop_length()
+    pts = CHASE_LOOP + CHASE_LOOP[:1]
+    for a, b in zip(pts, pts[1:]):
+        seg = math.dist(a, b)
+        if d < seg:
+            t = d / seg
+            yaw = round(math.degrees(math.atan2(b[0] - a[0], b[1] - a[1])) % 360)
+            x, z = (round(a[k] + (b[k] - a[k]) * t) for k in (0, 1))
+            return (x, z), yaw
+        d -= seg
+    raise AssertionError("a distance past the loop's end")
+
+
+def loop_distance(point):
+    """How far along the loop a point on it lies."""
+    pts = CHASE_LOOP + CHASE_LOOP[:1]
+    d = 0.0
+    for a, b in zip(pts, pts[1:]):
+        seg = math.dist(a, b)
+        if math.isclose(math.dist(a, point) + math.dist(point, b), seg):
+            return d + math.dist(a, point)
+        d += seg
+    raise AssertionError(f"{point} is not on the chase loop")
+
+
+def loop_corners_after(start, length):
+    """The loop's corners passed driving `length` metres on from distance `start`."""
+    total = loop_length()
+    corners, d = [], 0.0
+    pts = CHASE_LOOP + CHASE_LOOP[:1]
+    offsets = [0.0]
+    for a, b in zip(pts, pts[1:]):
+        offsets.append(offsets[-1] + math.dist(a, b))
+    lap = 0
+    while True:
+        for i, corner in enumerate(CHASE_LOOP):
+            d = lap * total + offsets[i]
+            if d <= start + 1e-6:
+                continue
+            if d >= start + length - 1e-6:
+                return corners
+            corners.append(corner)
+        lap += 1
+
+
+def flee_route(at, escape, laps=0):
+    """A fleeing car's way: from distance `at` on the loop, `laps` whole laps and on to the
+    point where it leaves, then out to the escape."""
+    total = loop_length()
+    e = ESCAPES[escape]
+    length = (loop_distance(e["leave"]) - at) % total + laps * total
+    way = loop_corners_after(at, length) + e["way"]
+    return way
+
+
+def circling_route(at):
+    """An escort's way: round the loop for good, from the next corner on."""
+    return loop_corners_after(at, loop_length() + 1e-3)
+
+
 # One row per level: spawn (x, z, yaw), the parking bay (lot index, bay offset along it) or
 # None, and where the enemies wait. Levels 5 and 10 are laid out in their own functions.
+# Parked enemies are (x, z); a car on the move is a dict: `at` (x, z, yaw) with `way` (its
+# route's points) and `stop` (level 2's stop box on the way), or `flee` (its distance along
+# the chase loop) or `circle` (the same, for an escort that never leaves the loop).
 LEVELS = {
     1: dict(spawn=(0 + 2, -100, 0), park=(0, 0)),
-    2: dict(spawn=(-80 + 2, -100, 0), park=(1, 0), enemies=[(-80, 40), (-80, 90)],
+    2: dict(spawn=(-80 + 2, -100, 0), park=(1, 0),
+            enemies=[dict(at=(-80, 40, 180), way=[(-80, 0), (-30, 0)], stop=(-50, 0)),
+                     dict(at=(-80, 90, 0), way=[(-80, 120), (-30, 120)], stop=(-50, 120))],
             guns=[(-92, 30), (-68, 80)]),
     3: dict(spawn=(80 + 2, -100, 0), park=(2, 0)),
     4: dict(spawn=(-80, 120 - 2, 90), park=(3, 0), enemies=[(8, 90), (52, 10)], kind="EnemyGun"),
-    6: dict(spawn=(0 + 2, 240 - 20, 180), park=(4, 0),
-            enemies=[(-40, 120), (0, 60), (40, 0)]),
+    6: dict(spawn=(0 + 2, 240 - 20, 180), park=(4, 0), escape="quay",
+            enemies=[dict(flee=30), dict(flee=70), dict(flee=110)]),
     7: dict(spawn=(80 - 2, 230, 180), park=(5, 0)),
     8: dict(spawn=(-80 + 2, -110, 0), park=(6, 0)),
     9: dict(spawn=(80 - 2, 230, 180), park=(7, 0),
             enemies=[(80, 120), (40, 0), (0, -60), (-40, -120)]),
     11: dict(spawn=(0 - 2, 230, 180), park=(8, 0),
              enemies=[(0, 120), (-40, 0), (40, 0), (0, -40)]),
-    12: dict(spawn=(-80 + 2, -110, 0), park=(9, 0),
-             enemies=[(-80, 0), (-40, 120), (0, 120), (40, 120)]),
-    13: dict(spawn=(80 + 2, -110, 0), park=(10, 0), enemies=[(80, 0), (40, 120), (-40, 120)],
-             marked=1),
+    12: dict(spawn=(-80 + 2, -110, 0), park=(9, 0), escape="quay",
+             enemies=[dict(flee=540), dict(flee=600), dict(flee=660), dict(flee=720)]),
+    # The boss's car (the marked one) flees; its two escorts circle the loop.
+    13: dict(spawn=(80 + 2, -110, 0), park=(10, 0), escape="airfield",
+             enemies=[dict(circle=100), dict(flee=340), dict(circle=700)], marked=1),
     14: dict(spawn=(0 + 2, -110, 0), park=(12, 0)),
     15: dict(spawn=(-80 + 2, 230, 180), park=None,
              enemies=[(-80, 120), (-40, 0), (0, 0), (40, 0), (80, -120)]),
@@ -277,21 +364,56 @@ def parking_point(name, lot, offset=0.0):
     return place("ParkingPoint", name, [px, 0, pz], yaw, active=False)
 
 
-def enemy_places(points, kind="EnemyCar", marked=None):
-    """The level's enemies at their places: parked enemy cars (their AI drivers are switched
-    on by the instruction's OK; with no path or target set they hold their place) or guns.
-    `marked` is the index of the car whose kill completes level 13."""
-    out = []
-    for i, (x, z) in enumerate(points):
-        e = place(kind, f"Enemy{i + 1}", [x, 0.6 if kind == "EnemyCar" else 0, z], 180)
+def enemy_places(level, points, kind="EnemyCar", marked=None, escape=None):
+    """The level's enemies at their places: guns, parked enemy cars (their AI drivers are
+    switched on by the instruction's OK; with no route they hold their place) and cars on the
+    move, whose routes and stop or escape boxes come with them. `marked` is the index of the
+    car whose kill completes level 13."""
+    out, routes, boxes = [], [], []
+    for i, spec in enumerate(points):
+        name = f"Enemy{i + 1}"
+        fields = {}
+        if isinstance(spec, dict):
+            if "flee" in spec or "circle" in spec:
+                start = spec.get("flee", spec.get("circle"))
+                (x, z), yaw = loop_point(start)
+                way = flee_route(start, escape) if "flee" in spec else circling_route(start)
+                fields["AIDriver"] = {"MaxSpeed": CHASE_SPEED, "Loop": "circle" in spec}
+            else:
+                x, z, yaw = spec["at"]
+                way = spec["way"]
+                fields["AIDriver"] = {"MaxSpeed": STOP_SPEED, "Loop": False}
+                boxes.append(obj(f"Stop{i + 1}", pos=[spec["stop"][0], 0, spec["stop"][1]],
+                                 components=[box([10, 4, 10], [0, 2, 0], trigger=True),
+                                             {"type": "Level2"}]))
+            route = f"Route{i + 1}"
+            fields["AIDriver"]["Path"] = f"/Levels/Level{level}/Routes/{route}"
+            routes.append(obj(route, children=[obj(f"P{k}", pos=[px, 0, pz])
+                                               for k, (px, pz) in enumerate(way)]))
+        else:
+            (x, z), yaw = spec, 180
+            if kind == "EnemyCar":
+                fields["AIDriver"] = {"MaxSpeed": 0}
+        e = place(kind, name, [x, 0.6 if kind == "EnemyCar" else 0, z], yaw)
         e["tag"] = "Enemy"
-        if kind == "EnemyCar":
-            fields = {"AIDriver": {"MaxSpeed": 0}}
-            if marked == i:
-                fields["HealthManager"] = {"level13": True}
+        if marked == i:
+            fields["HealthManager"] = {"level13": True}
+        if fields:
             e["overrides"] = {"": fields}
         out.append(e)
-    return obj("Enemies", children=out)
+    extra = []
+    if routes:
+        extra.append(obj("Routes", children=routes))
+    if boxes:
+        extra.append(obj("Stops", children=boxes))
+    if escape and routes:
+        (bx, bz), size = ESCAPES[escape]["box"]
+        extra.append(obj("Escape", pos=[bx, 0, bz], components=[
+            box(list(size), [0, size[1] / 2, 0], trigger=True), {"type": "StopChase"}],
+            children=[obj("Beacon", pos=[0, 3, 0], scale=[3, 6, 3],
+                          components=[mesh(shape="Cylinder", color="#e0303060",
+                                           shadows=False)])]))
+    return [obj("Enemies", children=out)] + extra
 
 
 def driving_lesson():
@@ -326,10 +448,10 @@ def road_level(n, spec):
     if spec.get("park") is not None:
         children.append(parking_point("Finish1", *spec["park"]))
     if spec.get("enemies"):
-        children.append(enemy_places(spec["enemies"], spec.get("kind", "EnemyCar"),
-                                     spec.get("marked")))
+        children += enemy_places(n, spec["enemies"], spec.get("kind", "EnemyCar"),
+                                 spec.get("marked"), spec.get("escape"))
     if spec.get("guns"):
-        guns = enemy_places(spec["guns"], "EnemyGun")
+        guns = enemy_places(n, spec["guns"], "EnemyGun")[0]
         guns["name"] = "Guns"
         children.append(guns)
     return obj(f"Level{n}", children=children)

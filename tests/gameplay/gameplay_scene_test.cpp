@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -15,12 +17,16 @@
 #include "gameplay/AutoType.h"
 #include "gameplay/GameplayComponents.h"
 #include "gameplay/GameplayHandler.h"
+#include "gameplay/StopChase.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/resources.h"
+#include "platform/kits/ai_driver.h"
 #include "platform/kits/follow_rig.h"
 #include "platform/kits/minimap.h"
 #include "platform/kits/register.h"
+#include "platform/kits/vehicle_controller.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/register.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
@@ -456,6 +462,176 @@ INSTANTIATE_TEST_SUITE_P(EveryMode, DrivingLesson,
                          ::testing::Combine(::testing::Range(0, 6), ::testing::Values(1)),
                          [](const auto& info) {
                            return "mode" + std::to_string(std::get<0>(info.param));
+                         });
+
+// Enemy cars on the move. The instruction's OK switches on the cars of levels 2, 6, 12 and
+// 13; each has a route. Level 2's cars drive a short way and halt in a stop box; on the chase
+// levels the cars flee round the town, and one that reaches the escape box loses the level
+// with the chase's reason, no sooner than a player who follows and shoots needs.
+class MovingEnemies : public GameplayScene {
+ protected:
+  // The instruction's OK, and for level 2 the tap tutorial's button that resumes the game
+  // (shown at once, or after the 4 s cutscene of modes 2, 4 and 5).
+  void pressOk(int mode, int level) {
+    auto* type = world_.findObjectOfType<AutoType>();
+    ASSERT_NE(type, nullptr);
+    type->OnOKClick();
+    if (level == 2) {
+      if (mode == 2 || mode == 4 || mode == 5) advance(4.1, 0.02);
+      ASSERT_TRUE(type->TapShoot.alive());
+      type->OnclickTutorial(type->TapShoot.get());
+    }
+  }
+
+  static std::vector<lr::AIDriver*> driversOf(const AutoType& type, int level) {
+    const std::vector<lr::Ref<lr::AIDriver>>& refs = level == 2    ? type.Ai
+                                                     : level == 6  ? type.level6
+                                                     : level == 12 ? type.leve12
+                                                                   : type.leve13;
+    std::vector<lr::AIDriver*> out;
+    for (const auto& r : refs) out.push_back(r.get());
+    return out;
+  }
+
+  // The trigger boxes of a kind in the level's section.
+  template <class T>
+  std::vector<lr::GameObject*> boxesWith(int level) const {
+    std::vector<lr::GameObject*> out;
+    const lr::GameObject* root = world_.find("Levels/Level" + std::to_string(level));
+    if (!root) return out;
+    for (T* c : root->getComponentsInChildren<T>(true)) out.push_back(&c->gameObject());
+    return out;
+  }
+
+  static bool inside(const lr::GameObject& box, lr::Vec3 p) {
+    const auto* c = box.getComponent<lr::BoxCollider>();
+    if (!c || !c->isTrigger) return false;
+    const lr::Vec3 at = box.transform().position();
+    return std::abs(p.x - at.x) <= c->size.x / 2 && std::abs(p.z - at.z) <= c->size.z / 2;
+  }
+
+  // Whether the last leg of the driver's route runs through the box.
+  static bool lastLegCrosses(const lr::AIDriver& ai, const lr::GameObject& box) {
+    const auto& points = ai.Path->children();
+    if (points.size() < 2) return false;
+    const lr::Vec3 a = points[points.size() - 2]->transform().position();
+    const lr::Vec3 b = points.back()->transform().position();
+    for (int k = 0; k <= 100; ++k)
+      if (inside(box, a + (b - a) * (static_cast<float>(k) / 100))) return true;
+    return false;
+  }
+};
+
+class LevelTwoStops : public MovingEnemies {};
+
+TEST_P(LevelTwoStops, CarsDriveOffAndHaltInTheirStopBoxes) {
+  const int mode = std::get<0>(GetParam());
+  ASSERT_NO_FATAL_FAILURE(start(mode, 2));
+  auto* type = world_.findObjectOfType<AutoType>();
+  const std::vector<lr::AIDriver*> cars = driversOf(*type, 2);
+  ASSERT_EQ(cars.size(), 2u);
+  const std::vector<lr::GameObject*> stops = boxesWith<Level2>(2);
+  ASSERT_FALSE(stops.empty());
+  std::vector<lr::Vec3> from;
+  for (lr::AIDriver* ai : cars) {
+    ASSERT_NE(ai, nullptr);
+    ASSERT_TRUE(ai->Path.alive()) << ai->gameObject().path();
+    EXPECT_FALSE(ai->Loop);
+    EXPECT_GT(ai->MaxSpeed, 0);
+    const bool crossed = std::any_of(stops.begin(), stops.end(),
+                                     [&](lr::GameObject* s) { return lastLegCrosses(*ai, *s); });
+    EXPECT_TRUE(crossed) << ai->gameObject().path() << ": its way ends through a stop box";
+    from.push_back(ai->transform().position());
+  }
+
+  ASSERT_NO_FATAL_FAILURE(pressOk(mode, 2));
+  advance(40, 0.02);
+  for (size_t i = 0; i < cars.size(); ++i) {
+    const lr::AIDriver& ai = *cars[i];
+    const std::string name = ai.gameObject().path();
+    EXPECT_FALSE(ai.enabled()) << name << ": the stop switched its driver off";
+    EXPECT_GT((ai.transform().position() - from[i]).length(), 30) << name << " drove off";
+    const bool stopped = std::any_of(stops.begin(), stops.end(), [&](lr::GameObject* s) {
+      return inside(*s, ai.transform().position());
+    });
+    EXPECT_TRUE(stopped) << name << " halted in a stop box";
+    const auto* body = ai.gameObject().getComponent<lr::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_LT(body->velocity().length(), 0.5f) << name;
+  }
+  EXPECT_TRUE(GameManager::Instance().GameStatus.empty()) << "a stop is no loss";
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutCutscene, LevelTwoStops,
+                         ::testing::Combine(::testing::Values(0, 2), ::testing::Values(2)),
+                         [](const auto& info) {
+                           return "mode" + std::to_string(std::get<0>(info.param));
+                         });
+
+class ChaseLevels : public MovingEnemies {};
+
+TEST_P(ChaseLevels, FleeingCarsReachTheEscapeOnlyAfterAFairChase) {
+  const auto [mode, level] = GetParam();
+  ASSERT_NO_FATAL_FAILURE(start(mode, level));
+  auto* type = world_.findObjectOfType<AutoType>();
+  const std::vector<lr::AIDriver*> cars = driversOf(*type, level);
+  ASSERT_EQ(cars.size(), level == 12 ? 4u : 3u);
+  const std::vector<lr::GameObject*> escapes = boxesWith<StopChase>(level);
+  ASSERT_EQ(escapes.size(), 1u) << "one escape point";
+  const lr::GameObject& escape = *escapes[0];
+  const auto* player = handler_->vehicleSet(mode).at(0)->getComponent<lr::VehicleController>();
+  ASSERT_NE(player, nullptr);
+  int fleeing = 0;
+  for (lr::AIDriver* ai : cars) {
+    ASSERT_NE(ai, nullptr);
+    const std::string name = ai->gameObject().path();
+    ASSERT_TRUE(ai->Path.alive()) << name;
+    EXPECT_GE(ai->Path->childCount(), 4u) << name << ": a way through the town";
+    EXPECT_GT(ai->MaxSpeed, 0) << name;
+    EXPECT_LT(ai->MaxSpeed, player->TopSpeed * 0.5f) << name << ": the player is faster";
+    EXPECT_FALSE(ai->enabled()) << name << ": parked until OK";
+    // An escort circles the loop for good; a fleeing car's way ends through the escape.
+    if (!ai->Loop) {
+      ++fleeing;
+      EXPECT_TRUE(lastLegCrosses(*ai, escape)) << name;
+    }
+  }
+  EXPECT_GE(fleeing, 1);
+
+  ASSERT_NO_FATAL_FAILURE(pressOk(mode, level));
+  for (lr::AIDriver* ai : cars) EXPECT_TRUE(ai->enabled()) << ai->gameObject().path();
+  // Nobody gives chase: the first car to reach the escape loses the level, with the chase's
+  // reason, after the time a player needs to follow and shoot them.
+  const double from = world_.time().time;
+  double lost = -1;
+  for (int i = 0; i < 300 * 50 && lost < 0; ++i) {
+    world_.tick(0.02);
+    if (!GameManager::Instance().GameStatus.empty()) lost = world_.time().time - from;
+  }
+  ASSERT_GT(lost, 0) << "a car got away";
+  EXPECT_EQ(GameManager::Instance().GameStatus, GameManager::kLoose);
+  EXPECT_GT(lost, 75) << "seconds before the first car escaped";
+  // The one that got away is at the escape, its driver switched off; the others drive on.
+  const lr::Vec3 there = escape.transform().position();
+  const auto escaped = std::count_if(cars.begin(), cars.end(), [&](lr::AIDriver* ai) {
+    return !ai->enabled() && (ai->transform().position() - there).length() < 8;
+  });
+  EXPECT_EQ(escaped, 1);
+  const auto driving =
+      std::count_if(cars.begin(), cars.end(), [](lr::AIDriver* ai) { return ai->enabled(); });
+  EXPECT_EQ(driving, static_cast<long>(cars.size()) - 1);
+  advance(controller_->GameWinDelay + 2, 0.02);
+  ASSERT_FALSE(controller_->States.empty());
+  const lr::Text* reason = controller_->Game_Elements.GameOverText.get();
+  ASSERT_NE(reason, nullptr);
+  EXPECT_EQ(reason->text(), controller_->States[0].Reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(ChaseLevelsInTwoModes, ChaseLevels,
+                         ::testing::Combine(::testing::Values(0, 4), ::testing::Values(6, 12, 13)),
+                         [](const auto& info) {
+                           return "mode" + std::to_string(std::get<0>(info.param)) + "_level" +
+                                  std::to_string(std::get<1>(info.param));
                          });
 
 }  // namespace

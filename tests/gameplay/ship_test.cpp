@@ -423,21 +423,32 @@ TEST_F(LevelTest, TheShipTemplateSailsOnTheStickToItsStopVolume) {
   EXPECT_FALSE(ship->activeSelf());
 }
 
-TEST_F(LevelTest, TheShipTemplateRunsAgroundOnAShore) {
+// The template as placed, with no layer or mask of the placement's: its probes see the
+// ground's layer and the harbour banks' layer (9), and never its own hull.
+class ShipTemplateAground : public LevelTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ShipTemplateAground, RunsAgroundOnAShoreOfTheLayer) {
   startScene(3, 5);
   make("Water").addComponent<lr::WaterSurface>();
   box("Seabed", {0, -8, 0}, {400, 1, 400});
-  box("Beach", {0, -0.3f, 60}, {100, 1, 40});  // top half a unit under the waterline
+  // The top half a unit under the waterline.
+  box("Beach", {0, -0.3f, 60}, {100, 1, 40}, GetParam());
   lr::GameObject* ship = instantiate("ShipPlayer");
   ASSERT_NE(ship, nullptr);
-  input_.setAxisOverride("Vertical", 1);
-  advance(20, kFrame);
   const auto* controller = ship->getComponent<ShipController>();
+  input_.setAxisOverride("Vertical", 1);
+  advance(2, kFrame);
+  EXPECT_FALSE(controller->blocked()) << "open water ahead: nothing but its own hull to see";
+  EXPECT_GT(controller->speed(), 0.5f);
+  advance(18, kFrame);
   EXPECT_TRUE(controller->blocked());
   EXPECT_LT(controller->speed(), 0.01f);
   EXPECT_LT(ship->transform().position().z, 40 + 0.5f) << "it stopped at the shore, bow first";
   EXPECT_TRUE(log_.contains("Beach"));
 }
+
+INSTANTIATE_TEST_SUITE_P(GroundAndBanks, ShipTemplateAground, ::testing::Values(0, 9),
+                         [](const auto& info) { return "layer" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace gameplay_test
