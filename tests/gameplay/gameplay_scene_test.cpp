@@ -503,11 +503,13 @@ class MovingEnemies : public GameplayScene {
     return out;
   }
 
-  static bool inside(const lr::GameObject& box, lr::Vec3 p) {
+  // Whether p lies in the trigger box's ground plan, widened by `margin` metres all round.
+  static bool inside(const lr::GameObject& box, lr::Vec3 p, float margin = 0) {
     const auto* c = box.getComponent<lr::BoxCollider>();
     if (!c || !c->isTrigger) return false;
     const lr::Vec3 at = box.transform().position();
-    return std::abs(p.x - at.x) <= c->size.x / 2 && std::abs(p.z - at.z) <= c->size.z / 2;
+    return std::abs(p.x - at.x) <= c->size.x / 2 + margin &&
+           std::abs(p.z - at.z) <= c->size.z / 2 + margin;
   }
 
   // Whether the last leg of the driver's route runs through the box.
@@ -551,10 +553,11 @@ TEST_P(LevelTwoStops, CarsDriveOffAndHaltInTheirStopBoxes) {
     const std::string name = ai.gameObject().path();
     EXPECT_FALSE(ai.enabled()) << name << ": the stop switched its driver off";
     EXPECT_GT((ai.transform().position() - from[i]).length(), 30) << name << " drove off";
+    // The box halts a car as its bumper enters: its middle is within half a length.
     const bool stopped = std::any_of(stops.begin(), stops.end(), [&](lr::GameObject* s) {
-      return inside(*s, ai.transform().position());
+      return inside(*s, ai.transform().position(), 3);
     });
-    EXPECT_TRUE(stopped) << name << " halted in a stop box";
+    EXPECT_TRUE(stopped) << name << " halted at a stop box";
     const auto* body = ai.gameObject().getComponent<lr::Rigidbody>();
     ASSERT_NE(body, nullptr);
     EXPECT_LT(body->velocity().length(), 0.5f) << name;
