@@ -34,29 +34,11 @@
 #include "platform/render/render_components.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/ui.h"
+#include "tests/gameplay/expected_player.h"
 #include "tests/gameplay/gameplay_fixture.h"
 
 namespace gameplay_test {
 namespace {
-
-enum class Player { First, Second, Plane, Ship };
-
-// The level atlas's player column.
-Player playerOf(int mode, int level) {
-  switch (level) {
-    case 3:
-    case 7:
-    case 8:
-    case 14:
-      return Player::Second;
-    case 5:
-      return mode == 3 ? Player::Ship : Player::Plane;
-    case 10:
-      return mode == 3 ? Player::Ship : Player::Second;
-    default:
-      return Player::First;
-  }
-}
 
 bool tapToShoot(int level) {
   for (int l : {2, 4, 6, 9, 11, 12, 13, 15})
@@ -107,7 +89,7 @@ class GameplayScene : public GameplayTest,
             {"ShipPlayer", h.ShipPlayer.get()}};
   }
 
-  lr::GameObject* expectedPlayer(int mode, Player p) const {
+  lr::GameObject* playerObject(int mode, Player p) const {
     const GameplayHandler& h = *handler_;
     switch (p) {
       case Player::First:
@@ -137,8 +119,8 @@ TEST_P(GameplayScene, StartsThePairWithItsPlayerGoalInstructionAndReferences) {
   const auto [mode, level] = GetParam();
   ASSERT_NO_FATAL_FAILURE(start(mode, level));
   const GameplayHandler& h = *handler_;
-  const Player kind = playerOf(mode, level);
-  lr::GameObject* player = expectedPlayer(mode, kind);
+  const Player kind = expectedPlayer(mode, level);
+  lr::GameObject* player = playerObject(mode, kind);
   ASSERT_NE(player, nullptr);
 
   // The player object, and no other, is on.
@@ -344,7 +326,7 @@ TEST_P(ParkingLevels, StandingInTheOpenBayWinsTheLevel) {
   const auto [mode, level] = GetParam();
   ASSERT_NO_FATAL_FAILURE(start(mode, level));
   const GameplayHandler& h = *handler_;
-  lr::GameObject* car = expectedPlayer(mode, playerOf(mode, level));
+  lr::GameObject* car = playerObject(mode, expectedPlayer(mode, level));
   ASSERT_NE(car, nullptr);
   const Level_Data& data = controller_->Levels.at(static_cast<size_t>(level - 1));
   ASSERT_EQ(data.Objectives.size(), 1u);
@@ -385,7 +367,7 @@ class DrivingLesson : public GameplayScene {};
 TEST_P(DrivingLesson, LessonThenTheBayWinsLevelOne) {
   const int mode = std::get<0>(GetParam());
   ASSERT_NO_FATAL_FAILURE(start(mode, 1));
-  lr::GameObject* car = expectedPlayer(mode, Player::First);
+  lr::GameObject* car = playerObject(mode, Player::First);
   ASSERT_NE(car, nullptr);
   auto* body = car->getComponent<lr::Rigidbody>();
   ASSERT_NE(body, nullptr);

@@ -12,6 +12,7 @@
 #include "gameplay/LevelContext.h"
 #include "platform/render/sky.h"
 #include "platform/ui/graphics.h"
+#include "tests/gameplay/expected_player.h"
 #include "tests/gameplay/handler_fixture.h"
 
 namespace gameplay_test {
@@ -19,25 +20,6 @@ namespace {
 
 const lr::Vec3 kSpawn{3, 1, -7};
 const lr::Quat kSpawnTurn = lr::Quat::euler(0, 90, 0);
-
-// What a level gives the player, written out from the level atlas.
-enum class Player { First, Second, Plane, Ship };
-
-Player expectedPlayer(int mode, int level) {
-  switch (level) {
-    case 3:
-    case 7:
-    case 8:
-    case 14:
-      return Player::Second;
-    case 5:
-      return mode == 3 ? Player::Ship : Player::Plane;
-    case 10:
-      return mode == 3 ? Player::Ship : Player::Second;
-    default:
-      return Player::First;
-  }
-}
 
 class ActivationTest : public HandlerTest {
  protected:
