@@ -9,6 +9,7 @@
 #include "app/game_setup.h"
 #include "platform/engine/game_object.h"
 #include "platform/input/input.h"
+#include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/pointer_router.h"
@@ -31,7 +32,17 @@ Key requireKey(const Args& args) {
 }
 
 // Where an object is on the screen: interface elements by their laid-out rectangle, scene
-// objects through the main camera.
+// objects through the main camera. A scene object is aimed at through the middle of its solid
+// collider (its own or its first child's), so that a tap at an enemy car hits what a ray can
+// hit; the origin of a car model sits at its wheels' contact patch, below the volume.
+Vec3 aimPointOf(const GameObject& o) {
+  for (const Collider* c : o.getComponentsInChildren<Collider>()) {
+    if (!c->enabled() || c->isTrigger) continue;
+    return c->transform().transformPoint(c->center);
+  }
+  return o.transform().position();
+}
+
 Vec2 screenPointOf(app::Game& game, const GameObject& o) {
   const Vec2 screen = game.screenSize();
   if (o.getComponent<RectTransform>() != nullptr || canvasOf(o) != nullptr)
@@ -39,7 +50,7 @@ Vec2 screenPointOf(app::Game& game, const GameObject& o) {
   Camera* camera = Camera::main(game.world());
   if (camera == nullptr)
     throw DriverError(quote(o.path()) + " is a scene object and there is no main camera");
-  const Vec3 p = camera->worldToScreenPoint(o.transform().position(), screen);
+  const Vec3 p = camera->worldToScreenPoint(aimPointOf(o), screen);
   if (p.z < 0) throw DriverError(quote(o.path()) + " is behind the main camera");
   return {p.x, p.y};
 }

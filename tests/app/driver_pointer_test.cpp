@@ -10,6 +10,7 @@
 #include "app/driver/driver.h"
 #include "platform/engine/log.h"
 #include "platform/input/input.h"
+#include "platform/render/camera.h"
 #include "platform/ui/pointer_router.h"
 #include "platform/ui/ui.h"
 #include "tests/app/test_game.h"
@@ -164,6 +165,51 @@ TEST_F(DriverPointers, PointerMistakesAreRefused) {
             std::string::npos);
   EXPECT_EQ(pad()->events, std::vector<std::string>{"down 5 200,200"}) << "refusals change nothing";
   ok(R"({"cmd":"pointer_up","pointer":5,"at":"Canvas/Pad"})");
+}
+
+// A scene object is aimed at through the middle of its solid collider, not its origin: an enemy
+// car's origin lies at road level, under the volume a tap's ray must hit. Triggers are passed
+// over; an object with no collider is aimed at by its origin.
+TEST(DriverScenePoints, AScenePointAimsAtTheSolidColliderNotTheOrigin) {
+  test::TempDir dir;
+  LogCapture log;
+  test::writeAsset(dir, "scenes/build_list.json", R"({"scenes": ["Street"]})");
+  test::writeAsset(dir, "scenes/Street.json", R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 3, -12]},
+     "components": [{"type": "Camera"}]},
+    {"name": "Car", "transform": {"position": [2, 0, 0]}, "components": [
+      {"type": "BoxCollider", "fields": {"isTrigger": true, "center": [0, 4, 0]}}],
+     "children": [{"name": "Body", "transform": {"position": [0, 0.2, 0]}, "components": [
+      {"type": "BoxCollider", "fields": {"center": [0, 0.8, 0], "size": [2, 1.4, 4]}}]}]},
+    {"name": "Marker", "transform": {"position": [-2, 0, 0]}}
+  ]})");
+  auto game = test::makeGame(dir);
+  Driver driver(*game, 0.02);
+  auto point = [&](const char* path) {
+    const Json a = Json::parse(driver.handleLine(std::string(R"({"cmd":"screen_point","at":")") +
+                                                 path + "\"}"))
+                       .value_or(Json());
+    EXPECT_TRUE(a["ok"].asBool(false)) << a.dump();
+    return Vec2{static_cast<float>(a["x"].asDouble(-1)), static_cast<float>(a["y"].asDouble(-1))};
+  };
+  ASSERT_TRUE(Json::parse(driver.handleLine(R"({"cmd":"load","scene":"Street"})"))
+                  .value_or(Json())["ok"]
+                  .asBool(false));
+  Camera* camera = Camera::main(game->world());
+  ASSERT_NE(camera, nullptr);
+  const Vec2 screen = game->screenSize();
+  auto projected = [&](Vec3 p) {
+    const Vec3 s = camera->worldToScreenPoint(p, screen);
+    return Vec2{s.x, s.y};
+  };
+  const Vec2 car = point("Car");
+  const Vec2 body = projected({2, 1.0f, 0});  // child at 0.2 plus its collider's 0.8
+  EXPECT_NEAR(car.x, body.x, 0.5f);
+  EXPECT_NEAR(car.y, body.y, 0.5f);
+  EXPECT_GT(car.y - projected({2, 0, 0}).y, 5.0f) << "above the origin on the screen";
+  const Vec2 marker = point("Marker");
+  EXPECT_NEAR(marker.x, projected({-2, 0, 0}).x, 0.5f);
+  EXPECT_NEAR(marker.y, projected({-2, 0, 0}).y, 0.5f);
 }
 
 }  // namespace
