@@ -79,6 +79,12 @@ void ZKR_GameController::describe(lr::TypeBuilder<ZKR_GameController>& t) {
   t.method("OnLevelSelection", &ZKR_GameController::OnLevelSelection);
 }
 
+const std::string& Objectives_Info::instructionFor(int mode) const {
+  for (const Mode_Instruction& own : ModeInstructions)
+    if (own.Mode == mode && !own.Instruction.empty()) return own.Instruction;
+  return Instruction;
+}
+
 Level_Data* ZKR_GameController::CurrentLevelData() {
   if (currentLevel < 1 || currentLevel > static_cast<int>(Levels.size())) return nullptr;
   return &Levels[static_cast<size_t>(currentLevel - 1)];
@@ -233,8 +239,9 @@ void ZKR_GameController::ShowInstruction() {
       FinishCount >= static_cast<int>(level->Objectives.size())) {
     return;
   }
+  const int mode = SaveData::Instance ? SaveData::Instance->ModeNo : 0;
   setText(Game_Elements.InstructionText,
-          level->Objectives[static_cast<size_t>(FinishCount)].Instruction);
+          level->Objectives[static_cast<size_t>(FinishCount)].instructionFor(mode));
   ++FinishCount;
 }
 

@@ -55,15 +55,32 @@ struct ItemSpawner {
   }
 };
 
+// An objective's words for one story mode. The level records are shared by all modes, but
+// a goal that depends on the mode's player (the plane or the ship of level 5) needs its own.
+struct Mode_Instruction {
+  LR_RECORD(Mode_Instruction)
+  int Mode = 0;  // SaveData.ModeNo, 0..5
+  std::string Instruction;
+  static void describe(lr::RecordBuilder<Mode_Instruction>& r) {
+    r.field("Mode", &Mode_Instruction::Mode);
+    r.field("Instruction", &Mode_Instruction::Instruction);
+  }
+};
+
 struct Objectives_Info {
   LR_RECORD(Objectives_Info)
   // May be empty: an objective completed elsewhere (a kill count, the end of a cutscene).
   lr::Ref<lr::GameObject> FinishPoint;
-  std::string Instruction;
+  std::string Instruction;  // the words of every mode without an entry below
+  std::vector<Mode_Instruction> ModeInstructions;
   static void describe(lr::RecordBuilder<Objectives_Info>& r) {
     r.field("FinishPoint", &Objectives_Info::FinishPoint);
     r.field("Instruction", &Objectives_Info::Instruction);
+    r.field("ModeInstructions", &Objectives_Info::ModeInstructions);
   }
+
+  // The words shown in `mode`: its entry's where it has a non-empty one, else Instruction.
+  const std::string& instructionFor(int mode) const;
 };
 
 struct Level_Data {

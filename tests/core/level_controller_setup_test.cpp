@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,39 @@ TEST_F(LevelSetUp, ObjectiveWithoutFinishPointStillGetsItsInstruction) {
   EXPECT_EQ(controller->FinishCount, 2);
   EXPECT_FALSE(level[0].finish[0]->activeSelf());  // the previous objective's point closed
 }
+
+// The level records are shared by every mode; an objective whose goal depends on the mode's
+// player carries that mode's own words. Modes without an entry, and a mode whose entry is left
+// empty, read the shared words; the next objective, without entries, reads its own in any mode.
+struct ModeWordsCase {
+  int mode;
+  std::string first;
+};
+
+void PrintTo(const ModeWordsCase& c, std::ostream* os) { *os << "mode " << c.mode; }
+
+class ModeWords : public LevelControllerTest,
+                  public ::testing::WithParamInterface<ModeWordsCase> {};
+
+TEST_P(ModeWords, ShowTheModesOwnWordsWhereItHasThem) {
+  save().ModeNo = GetParam().mode;
+  startSingleLevel(2, 0, [](ZKR_GameController& c) {
+    Objectives_Info& first = c.Levels[0].Objectives[0];
+    first.Instruction = "Land the plane";
+    first.ModeInstructions = {{3, "Sail the boat"}, {5, ""}, {1, "Fly the other plane"}};
+  });
+  EXPECT_EQ(instruction(), GetParam().first);
+  GameManager::Instance().TaskComplete();
+  EXPECT_EQ(instruction(), "L1 goal 2");
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelSetUp, ModeWords,
+                         ::testing::Values(ModeWordsCase{0, "Land the plane"},
+                                           ModeWordsCase{1, "Fly the other plane"},
+                                           ModeWordsCase{3, "Sail the boat"},
+                                           ModeWordsCase{4, "Land the plane"},
+                                           ModeWordsCase{5, "Land the plane"}),
+                         [](const auto& info) { return "mode" + std::to_string(info.param.mode); });
 
 TEST_F(LevelSetUp, ItemsAreMovedToTheirSpawnPoints) {
   lr::GameObject* item = nullptr;

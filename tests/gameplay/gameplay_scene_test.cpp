@@ -209,6 +209,14 @@ TEST_P(GameplayScene, StartsThePairWithItsPlayerGoalInstructionAndReferences) {
     ASSERT_NE(found, nullptr) << goal;
     EXPECT_TRUE(found->activeInHierarchy()) << goal;
   }
+  // The objective line speaks of the player the pair gives: the plane and the boat are named
+  // only where they are driven (the records are shared by the modes, levels 5 and 10 are not).
+  const std::string line = controller_->Game_Elements.InstructionText.alive()
+                               ? controller_->Game_Elements.InstructionText->text()
+                               : std::string();
+  EXPECT_FALSE(line.empty());
+  EXPECT_EQ(line.find("plane") != std::string::npos, kind == Player::Plane) << line;
+  EXPECT_EQ(line.find("boat") != std::string::npos, kind == Player::Ship) << line;
   // Every objective that has a finish point has one in this level's section.
   for (const Objectives_Info& o : data.Objectives) {
     if (o.FinishPoint) {
