@@ -149,15 +149,16 @@ TEST_F(StoryTemplates, EveryInstructionTellsWhatToDoAndWithWhichControls) {
   const std::regex key(R"(\b(W|A|S|D|C|Q|E|Space|Shift|Ctrl)\b|\bclick\b)");
   const std::regex onScreen(R"(on[- ]screen|\btap\b|button)");
   // What the level's rules ask for, in words the player reads: the kill counts of the level
-  // check, the marked car of level 13, parking after the kills of level 11.
+  // check, the marked car of level 13, parking after the kills of level 11, and on the chase
+  // levels the escape point the fleeing cars make for and the loss when one reaches it.
   const std::map<int, std::vector<std::string>> byLevel = {
       {2, {"click", "tap", "two"}},
       {4, {"click", "tap"}},
-      {6, {"click", "tap", "three"}},
+      {6, {"click", "tap", "three", "flee", "red beacon", "escapes"}},
       {9, {"click", "tap", "four"}},
       {11, {"click", "tap", "four", "park"}},
-      {12, {"click", "tap", "four"}},
-      {13, {"click", "tap", "marked"}},
+      {12, {"click", "tap", "four", "red beacon", "escapes"}},
+      {13, {"click", "tap", "marked", "flees", "red beacon", "escapes"}},
       {15, {"click", "tap", "five"}},
       {10, {"no clock"}},  // the one untimed level
   };
