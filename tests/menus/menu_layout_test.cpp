@@ -122,5 +122,11 @@ TEST_F(MenuLayout, MainMenuKeepsClearOfTheBannerAndItsButtonsApart) {
   expectNoButtonsTouching();
 }
 
+TEST_F(MenuLayout, GarageKeepsClearOfTheBannerAndItsButtonsApart) {
+  load("PlayerSelection");
+  expectClearOfTheBanner();
+  expectNoButtonsTouching();
+}
+
 }  // namespace
 }  // namespace menus_test
