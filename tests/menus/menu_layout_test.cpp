@@ -128,5 +128,64 @@ TEST_F(MenuLayout, GarageKeepsClearOfTheBannerAndItsButtonsApart) {
   expectNoButtonsTouching();
 }
 
+// The story choice covers the level grid until a story is chosen; each view is checked alone.
+TEST_F(MenuLayout, LevelSelectionKeepsClearOfTheBannerAndItsButtonsApart) {
+  load("LevelSelection");
+  expectClearOfTheBanner();
+  ASSERT_TRUE(object("Canvas/ModeChoice/Modes/Mode1").getComponent<lr::Button>()->click());
+  tick();
+  ASSERT_EQ(world_.find("Canvas/ModeChoice"), nullptr) << "the grid's view now";
+  expectClearOfTheBanner();
+  expectNoButtonsTouching();
+}
+
+// Fresh progress, story 1: level 1 is open, the others closed. A closed tile is a clear button
+// over the plate of its place, which shows the number and a lock; an open tile's opaque face
+// covers the plate and carries the button's own number.
+TEST_F(MenuLayout, EveryLevelTileShowsItsNumberAndTheClosedOnesALock) {
+  load("LevelSelection");
+  ASSERT_TRUE(object("Canvas/ModeChoice/Modes/Mode1").getComponent<lr::Button>()->click());
+  tick();
+  const std::string panel = "Canvas/LevelsON/LevelsPanel/";
+  for (int n = 1; n <= 15; ++n) {
+    SCOPED_TRACE("level " + std::to_string(n));
+    const bool open = n == 1;
+    lr::GameObject& tile = object(panel + std::to_string(n));
+    lr::GameObject& plate = object(panel + "Lock" + std::to_string(n));
+    const lr::Button& button = *tile.getComponent<lr::Button>();
+    EXPECT_EQ(button.interactable(), open);
+    EXPECT_EQ(lr::screenRect(plate, kScreen), lr::screenRect(tile, kScreen));
+    ASSERT_TRUE(plate.activeInHierarchy());
+    // The plate lies under its tile: drawn before it.
+    EXPECT_LT(plate.siblingIndex(), tile.siblingIndex());
+    ASSERT_NE(tile.getComponent<lr::Image>(), nullptr);
+    EXPECT_EQ(tile.getComponent<lr::Image>()->color().a, 0.0f) << "the plate shows through";
+
+    lr::GameObject& face = *tile.child(0);
+    EXPECT_EQ(face.activeSelf(), open);
+    if (open) {
+      EXPECT_EQ(label(button), std::to_string(n));
+      EXPECT_EQ(lr::screenRect(face, kScreen), lr::screenRect(tile, kScreen));
+      ASSERT_NE(face.getComponent<lr::Image>(), nullptr);
+      EXPECT_EQ(face.getComponent<lr::Image>()->color().a, 1.0f) << "the lock stays hidden";
+    } else {
+      EXPECT_EQ(label(button), "");
+      const lr::Text* number = plate.find("Number")->getComponent<lr::Text>();
+      ASSERT_NE(number, nullptr);
+      EXPECT_EQ(number->text(), std::to_string(n));
+      lr::GameObject& lock = object(panel + "Lock" + std::to_string(n) + "/Lock");
+      EXPECT_TRUE(lock.activeInHierarchy());
+      // Inside the tile, beside the number rather than over it.
+      const lr::ScreenRect inside = lr::screenRect(tile, kScreen);
+      const lr::ScreenRect at = lr::screenRect(lock, kScreen);
+      EXPECT_GE(at.x, inside.x);
+      EXPECT_GE(at.y, inside.y);
+      EXPECT_LE(at.x + at.width, inside.x + inside.width);
+      EXPECT_LE(at.y + at.height, inside.y + inside.height);
+      EXPECT_FALSE(overlap(at, lr::screenRect(*plate.find("Number"), kScreen)));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace menus_test
