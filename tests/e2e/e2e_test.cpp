@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include "platform/engine/file_io.h"
 #include "platform/engine/json.h"
@@ -340,8 +342,9 @@ TEST(Drive, TheInstructionSceneHandsFromCaptionToInstructionToPlayer) {
 
 // The game's garage on a fresh game: the first vehicle is open and continues to the level
 // selection; the coins of twelve rewarded videos buy the 3000-coin second vehicle, which is
-// then the one the level is started with.
-TEST(Drive, TheGarageContinuesWithTheFirstVehicleAndSellsTheSecond) {
+// then the one the level is started with: the level's car has its model and stats, not the
+// first vehicle's, and drives off under the throttle key.
+TEST(Drive, TheGarageContinuesWithTheFirstVehicleAndSellsTheSecondWhichALevelDrives) {
   TempDir dir;
   Session s(dir, {});
   auto shown = [&](const std::string& path) {
@@ -398,6 +401,25 @@ TEST(Drive, TheGarageContinuesWithTheFirstVehicleAndSellsTheSecond) {
   ASSERT_TRUE(runUntil("PlayerSelection"));
   EXPECT_EQ(text("Canvas/Coins/Amount"), "3000");
 
+  // The catalogue as the garage shows it: names, stats and each vehicle's model.
+  const Json catalogue = s.ok(R"({"cmd":"get","path":"Garage/Turntable/Catalogue",)"
+                              R"("component":"VehicleCatalogue","field":"Players"})")["value"];
+  ASSERT_GE(catalogue.items().size(), 2u) << catalogue.dump();
+  auto modelOf = [&](const std::string& path) {
+    const Json found = s.ok(R"({"cmd":"find","type":"MeshRenderer","inactive":true})")["objects"];
+    for (const Json& o : found.items()) {
+      const std::string at = o["path"].asString();
+      if (at != path && at.rfind(path + "/", 0) != 0) continue;
+      const Json components = s.ok(R"({"cmd":"object","path":")" + at + "\"}")["components"];
+      for (const Json& c : components.items())
+        if (c["type"] == "MeshRenderer") return c["fields"]["Model"].asString();
+    }
+    return std::string("<no model under " + path + ">");
+  };
+  const std::string firstModel = modelOf(catalogue[0]["PlayerObject"].asString());
+  const std::string secondModel = modelOf(catalogue[1]["PlayerObject"].asString());
+  ASSERT_NE(firstModel, secondModel);
+
   // Right arrow to the second vehicle; its price is the balance.
   s.ok(R"({"cmd":"key_down","key":"RightArrow"})");
   s.ok(R"({"cmd":"step","frames":1})");
@@ -427,6 +449,57 @@ TEST(Drive, TheGarageContinuesWithTheFirstVehicleAndSellsTheSecond) {
   const Json game = s.ok(R"({"cmd":"game"})");
   EXPECT_EQ(game["CurrentPlayer"], 1);
   EXPECT_EQ(game["CurrentLevel"], 1);
+
+  // The one player object shown is a road vehicle with the bought vehicle's model and stats.
+  const Json players = s.ok(R"({"cmd":"find","tag":"Player"})")["objects"];
+  ASSERT_EQ(players.items().size(), 1u) << players.dump();
+  const std::string car = players[0]["path"].asString();
+  EXPECT_EQ(modelOf(car), secondModel);
+  const std::string controller =
+      R"({"cmd":"get","component":"VehicleController","path":")" + car + R"(","field":")";
+  EXPECT_EQ(s.ok(controller + R"(SpeedStat"})")["value"].asDouble(),
+            catalogue[1]["Speed"].asDouble());
+  EXPECT_EQ(s.ok(controller + R"(HandlingStat"})")["value"].asDouble(),
+            catalogue[1]["Handling"].asDouble());
+  EXPECT_EQ(s.ok(controller + R"(AccelerationStat"})")["value"].asDouble(),
+            catalogue[1]["Acceleration"].asDouble());
+
+  // Past the level selection's interstitial, the opening cutscene and the instruction, as a
+  // player taps them away (the ad's close button lies where the cutscene's Skip does).
+  auto waitFor = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 40; ++i) {
+      if (done()) return true;
+      s.ok(R"({"cmd":"step","seconds":0.5})");
+    }
+    return done();
+  };
+  ASSERT_TRUE(waitFor([&] {
+    return s.ok(R"({"cmd":"sdk","name":"ads.state"})")["ads"]["showing"].asString().empty();
+  }));
+  EXPECT_TRUE(
+      s.ok(R"({"cmd":"tap","at":"Canvas/Cutscenes/Mode0/Cutscene0/Picture/Skip"})")["clicked"]
+          .asBool());
+  s.ok(R"({"cmd":"step","frames":1})");
+  EXPECT_FALSE(shown("Canvas/Cutscenes/Mode0/Cutscene0/Picture"));
+  ASSERT_TRUE(waitFor([&] { return shown("Canvas/Instruction_Panel/OK"); }));
+  EXPECT_TRUE(s.ok(R"({"cmd":"tap","at":"Canvas/Instruction_Panel/OK"})")["clicked"].asBool());
+  s.ok(R"({"cmd":"step","frames":2})");
+
+  // It stands still, then drives off while W is held.
+  auto position = [&] {
+    return s.ok(R"({"cmd":"object","path":")" + car + "\"}")["transform"]["position"];
+  };
+  const Json before = position();
+  s.ok(R"({"cmd":"step","seconds":1})");
+  const Json idle = position();
+  EXPECT_NEAR(idle[2].asDouble(), before[2].asDouble(), 0.05) << idle.dump();
+  s.ok(R"({"cmd":"key_down","key":"W"})");
+  s.ok(R"({"cmd":"step","seconds":2})");
+  s.ok(R"({"cmd":"key_up","key":"W"})");
+  const Json driven = position();
+  const double dx = driven[0].asDouble() - idle[0].asDouble();
+  const double dz = driven[2].asDouble() - idle[2].asDouble();
+  EXPECT_GT(std::sqrt(dx * dx + dz * dz), 3.0) << idle.dump() << " -> " << driven.dump();
 
   const Json logs = s.ok(R"({"cmd":"logs","level":"error"})");
   for (const Json& line : logs["lines"].items()) ADD_FAILURE() << line.dump();
