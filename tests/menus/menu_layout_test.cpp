@@ -170,7 +170,9 @@ TEST_F(MenuLayout, EveryLevelTileShowsItsNumberAndTheClosedOnesALock) {
       EXPECT_EQ(face.getComponent<lr::Image>()->color().a, 1.0f) << "the lock stays hidden";
     } else {
       EXPECT_EQ(label(button), "");
-      const lr::Text* number = plate.find("Number")->getComponent<lr::Text>();
+      const lr::GameObject* numberObject = plate.find("Number");
+      ASSERT_NE(numberObject, nullptr);
+      const lr::Text* number = numberObject->getComponent<lr::Text>();
       ASSERT_NE(number, nullptr);
       EXPECT_EQ(number->text(), std::to_string(n));
       lr::GameObject& lock = object(panel + "Lock" + std::to_string(n) + "/Lock");
@@ -182,7 +184,7 @@ TEST_F(MenuLayout, EveryLevelTileShowsItsNumberAndTheClosedOnesALock) {
       EXPECT_GE(at.y, inside.y);
       EXPECT_LE(at.x + at.width, inside.x + inside.width);
       EXPECT_LE(at.y + at.height, inside.y + inside.height);
-      EXPECT_FALSE(overlap(at, lr::screenRect(*plate.find("Number"), kScreen)));
+      EXPECT_FALSE(overlap(at, lr::screenRect(*numberObject, kScreen)));
     }
   }
 }
