@@ -180,13 +180,16 @@ TEST_F(StoryTemplates, EveryInstructionTellsWhatToDoAndWithWhichControls) {
         }
       }
       // Level 5 flies the plane, except in mode 3, which sails the ship there and on level 10.
+      // Each names its goal as the level marks it: the ship's blue goal, the yellow strip.
       const bool ship = mode == 3 && (level == 5 || level == 10);
       if (ship) {
         EXPECT_NE(s.find("boat"), std::string::npos);
+        EXPECT_NE(s.find("blue goal"), std::string::npos);
       }
       if (level == 5 && !ship) {
         EXPECT_NE(s.find("Shift"), std::string::npos);
         EXPECT_NE(lower.find("land"), std::string::npos);
+        EXPECT_NE(s.find("yellow strip"), std::string::npos);
       }
       // Modes 2, 4 and 5 play a cutscene once the bar fills on levels 3 and 8.
       if ((mode == 2 || mode == 4 || mode == 5) && (level == 3 || level == 8)) {
