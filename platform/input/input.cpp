@@ -81,8 +81,12 @@ void Input::addBuiltInProviders() {
       return pos - neg;
     };
   };
-  addAxisProvider("Horizontal", keyAxis(Key::A, Key::LeftArrow, Key::D, Key::RightArrow));
-  addAxisProvider("Vertical", keyAxis(Key::S, Key::DownArrow, Key::W, Key::UpArrow));
+  auto addKeys = [this](std::string axis, std::function<float()> read) {
+    addAxisProvider(std::move(axis), std::move(read));
+    providers_.back().keys = true;
+  };
+  addKeys("Horizontal", keyAxis(Key::A, Key::LeftArrow, Key::D, Key::RightArrow));
+  addKeys("Vertical", keyAxis(Key::S, Key::DownArrow, Key::W, Key::UpArrow));
   addAxisProvider("Horizontal",
                   [this] { return gamepad_.connected ? gamepad_.leftStick.x : 0.0f; });
   addAxisProvider("Vertical", [this] { return gamepad_.connected ? gamepad_.leftStick.y : 0.0f; });
@@ -121,10 +125,24 @@ PointerState Input::pointer(int id) const {
 
 float Input::getAxis(std::string_view name) const {
   if (auto it = overrides_.find(name); it != overrides_.end()) return it->second;
+  return std::clamp(sumProviders(name, true) + sumProviders(name, false), -1.0f, 1.0f);
+}
+
+float Input::getKeyAxis(std::string_view name) const {
+  if (overrides_.find(name) != overrides_.end()) return 0;
+  return std::clamp(sumProviders(name, true), -1.0f, 1.0f);
+}
+
+float Input::getProportionalAxis(std::string_view name) const {
+  if (auto it = overrides_.find(name); it != overrides_.end()) return it->second;
+  return std::clamp(sumProviders(name, false), -1.0f, 1.0f);
+}
+
+float Input::sumProviders(std::string_view name, bool keys) const {
   float sum = 0;
   for (const Provider& p : providers_)
-    if (p.axis == name && p.read) sum += finite(p.read());
-  return std::clamp(sum, -1.0f, 1.0f);
+    if (p.keys == keys && p.axis == name && p.read) sum += finite(p.read());
+  return sum;
 }
 
 bool Input::hasAxis(std::string_view name) const {

@@ -154,6 +154,11 @@ class Input final : public System {
   // The sum of the axis's providers clamped to -1..1, or the override when one is set.
   // Unknown axes read 0.
   float getAxis(std::string_view name) const;
+  // The axis in two shares, for a reader that eases the keys but not the rest: the keys'
+  // (-1, 0 or 1; 0 while an override holds the axis), and everything else's (the gamepad, the
+  // on-screen controls, or the override), clamped to -1..1.
+  float getKeyAxis(std::string_view name) const;
+  float getProportionalAxis(std::string_view name) const;
 
   // The device's Back key: Escape on desktop.
   bool backKeyDown() const { return getKeyDown(Key::Escape); }
@@ -206,6 +211,7 @@ class Input final : public System {
     AxisProviderId id;
     std::string axis;
     std::function<float()> read;
+    bool keys = false;  // the keyboard's built-in share of the axis
   };
   struct PointerSlot {
     PointerState state;
@@ -214,6 +220,8 @@ class Input final : public System {
   };
   explicit Input(std::nullptr_t);
   void addBuiltInProviders();
+  // The sum of the axis's providers whose `keys` is `keys`, unclamped.
+  float sumProviders(std::string_view name, bool keys) const;
   void applyPointerEvent(const Event& e);
   void endPointerStep(uint64_t stepStart);
 

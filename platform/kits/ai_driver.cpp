@@ -214,6 +214,13 @@ void AIDriver::fixedUpdate() {
   if (dodge != 0) steer = std::clamp(steer * 0.3f + dodge, -1.0f, 1.0f);
   // An aim behind it: go round at bend speed rather than at full speed.
   if (std::fabs(offAim) > 45) speed = std::min(speed, cornerSpeed(std::fabs(offAim)));
+  // The circle from here through the aim, tangent to the nose, has radius d / (2 sin off):
+  // faster than CornerGrip holds on it and the car would run wide, or circle the aim for ever.
+  const float across = std::sin(std::fabs(offAim) / kRad);
+  if (across > 0.05f) {
+    const float radius = flat(aim - t.position()).length() / (2 * across);
+    speed = std::min(speed, std::max(kCrawl, std::sqrt(std::max(CornerGrip, 0.1f) * radius)));
+  }
   targetSpeed_ = speed;
 
   const float error = speed - v;

@@ -27,8 +27,10 @@ void PlayerControls::update() {
   const Input& in = Input::current();
   const float h = in.getAxis("Horizontal");
   const float vert = in.getAxis("Vertical");
+  const float dt = world().time().deltaTime;
   VehicleControls& c = v->Controls;
-  c.Steer = h;
+  const float keys = keySteer_.update(in.getKeyAxis("Horizontal"), dt, KeySteerTime, KeyCentreTime);
+  c.Steer = std::clamp(in.getProportionalAxis("Horizontal") + keys, -1.0f, 1.0f);
   // The gamepad's triggers are analogue pedals: right for throttle, left for brake (and
   // reverse), whichever of them or the stick / keys is pushed further.
   const GamepadState& pad = in.gamepad();
@@ -48,15 +50,19 @@ void PlayerControls::update() {
       std::clamp((in.getKey(Key::LeftShift) ? 1.0f : 0.0f) -
                      (in.getKey(Key::LeftControl) ? 1.0f : 0.0f) + rightTrigger - leftTrigger,
                  -1.0f, 1.0f);
-  c.PlaneThrottle = std::clamp(
-      c.PlaneThrottle + lever * PlaneThrottleRate * world().time().deltaTime, 0.0f, 1.0f);
+  c.PlaneThrottle = std::clamp(c.PlaneThrottle + lever * PlaneThrottleRate * dt, 0.0f, 1.0f);
   c.ShipThrottle = std::clamp(vert + rightTrigger - leftTrigger, -1.0f, 1.0f);
   c.ShipSteer = h;
 }
 
+// Taken up again, the keys start from the centre rather than from where they were let go.
+void PlayerControls::onDisable() { keySteer_.reset(); }
+
 void PlayerControls::describe(TypeBuilder<PlayerControls>& t) {
   t.field("PlaneThrottleStart", &PlayerControls::PlaneThrottleStart);
   t.field("PlaneThrottleRate", &PlayerControls::PlaneThrottleRate);
+  t.field("KeySteerTime", &PlayerControls::KeySteerTime);
+  t.field("KeyCentreTime", &PlayerControls::KeyCentreTime);
 }
 
 // ---- MobileControls -------------------------------------------------------------------------

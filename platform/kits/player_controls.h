@@ -7,6 +7,11 @@
 // rudder and Shift/Ctrl for its throttle lever. It stands aside while an enabled AIDriver
 // drives the same vehicle.
 //
+// A steering key is all or nothing, so the road vehicle's wheel eases in over KeySteerTime
+// while it is held and back over KeyCentreTime when it is let go (see KeyRamp); the stick and
+// the on-screen controls stay proportional. The plane and the ship take the keys as they are:
+// their own controls already follow the stick at a rate.
+//
 // MobileControls is the kit's choice of on-screen driving controls (the control type): it
 // shows the group of controls of the chosen type and hides the others. The game switches it
 // with SetControlType; the choice lasts as long as the component.
@@ -16,6 +21,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 #include "platform/input/input.h"
+#include "platform/input/key_ramp.h"
 
 namespace lr {
 
@@ -28,11 +34,17 @@ class PlayerControls : public Component {
  public:
   float PlaneThrottleStart = 1;    // where the plane's lever starts
   float PlaneThrottleRate = 0.5f;  // lever travel per second with Shift / Ctrl held
+  float KeySteerTime = 0.5f;       // s: a held steering key turns the wheel to full lock
+  float KeyCentreTime = 0.3f;      // s: let go, the wheel is back in the centre
 
   void start() override;
   void update() override;
+  void onDisable() override;
 
   static void describe(TypeBuilder<PlayerControls>& t);
+
+ private:
+  KeyRamp keySteer_;
 };
 
 enum class VehicleControlType { Joystick = 0, SteeringWheel = 1, Tilt = 2, TouchButtons = 3 };

@@ -51,8 +51,18 @@ void VehicleController::applyStats(const VehicleStats& s) {
   const float force = mass * (100.0f * kKmh) / zeroToHundredSeconds(s.acceleration) * 1.2f;
   EngineTorque = force * WheelRadius;
   MaxSteerAngle = 26.0f + 14.0f * handling;
-  HighSpeedSteerAngle = 6.0f + 6.0f * handling;
   Grip = 1.0f + 0.5f * handling;
+}
+
+float VehicleController::fullLock(float speed) const {
+  const float v = std::fabs(speed);
+  const float fast = std::clamp(v / std::max(TopSpeed * kKmh, 1.0f), 0.0f, 1.0f);
+  const float share = CorneringShare + (HighSpeedCorneringShare - CorneringShare) * fast;
+  // A car on a circle of radius r turns its wheels by atan(wheelbase / r), and the circle
+  // it can hold at v with sideways acceleration a is r = v² / a.
+  const float pull = std::max(share * Grip * kGravity, 0.0f);
+  const float angle = std::atan2(WheelBase * pull, std::max(v * v, 1e-6f)) / kDeg;
+  return std::clamp(angle, 0.0f, MaxSteerAngle);
 }
 
 float VehicleController::compression(int wheel) const {
@@ -91,11 +101,9 @@ void VehicleController::fixedUpdate() {
   const VehicleControls c = Controls.clamped();
 
   // Steering follows the input at SteerSpeed and turns less the faster the car goes.
-  const float top = std::max(TopSpeed * kKmh, 1.0f);
   const float fs = forwardSpeed();
   steer_ += std::clamp(c.Steer - steer_, -SteerSpeed * dt, SteerSpeed * dt);
-  const float fast = std::clamp(std::fabs(fs) / top, 0.0f, 1.0f);
-  steerAngle_ = steer_ * (MaxSteerAngle + (HighSpeedSteerAngle - MaxSteerAngle) * fast);
+  steerAngle_ = steer_ * fullLock(fs);
 
   // Gear: Brake at a standstill selects reverse; Throttle at a standstill selects forwards.
   if (std::fabs(fs) < kStandstill) {
@@ -206,7 +214,8 @@ void VehicleController::describe(TypeBuilder<VehicleController>& t) {
   t.field("BrakeTorque", &VehicleController::BrakeTorque);
   t.field("HandbrakeTorque", &VehicleController::HandbrakeTorque);
   t.field("MaxSteerAngle", &VehicleController::MaxSteerAngle);
-  t.field("HighSpeedSteerAngle", &VehicleController::HighSpeedSteerAngle);
+  t.field("CorneringShare", &VehicleController::CorneringShare);
+  t.field("HighSpeedCorneringShare", &VehicleController::HighSpeedCorneringShare);
   t.field("SteerSpeed", &VehicleController::SteerSpeed);
   t.field("Grip", &VehicleController::Grip);
   t.field("HandbrakeGrip", &VehicleController::HandbrakeGrip);

@@ -12,6 +12,11 @@
 // Controls (see Vehicle): Throttle drives forwards; Brake brakes, and held at a standstill
 // drives backwards up to ReverseSpeed; Steer turns the front wheels by less the faster the car
 // goes; Handbrake locks the rear wheels and lets them slide.
+//
+// Full lock is MaxSteerAngle at a crawl; faster, it is the angle whose circle asks the tyres
+// for CorneringShare of their grip (HighSpeedCorneringShare at top speed), so that a full
+// input at town speed is a firm bend, not a spin, and the same input means about the same
+// sideways pull at any speed. Grip (and so the handling stat) widens or tightens it.
 
 #include <array>
 #include <vector>
@@ -40,16 +45,17 @@ class VehicleController : public Vehicle {
 
  public:
   // ---- tuning ----
-  float TopSpeed = 120;           // km/h forwards
-  float ReverseSpeed = 25;        // km/h backwards
-  float EngineTorque = 1600;      // N·m at the driven wheels, all together
-  float BrakeTorque = 4000;       // N·m, all four wheels together
-  float HandbrakeTorque = 3000;   // N·m, rear wheels
-  float MaxSteerAngle = 34;       // degrees at a standstill
-  float HighSpeedSteerAngle = 9;  // degrees at top speed
-  float SteerSpeed = 4;           // how fast the wheel turns to the input, full locks per second
-  float Grip = 1.2f;              // tyre friction coefficient
-  float HandbrakeGrip = 0.45f;    // share of the rear grip left while the handbrake is on
+  float TopSpeed = 120;                  // km/h forwards
+  float ReverseSpeed = 25;               // km/h backwards
+  float EngineTorque = 1600;             // N·m at the driven wheels, all together
+  float BrakeTorque = 4000;              // N·m, all four wheels together
+  float HandbrakeTorque = 3000;          // N·m, rear wheels
+  float MaxSteerAngle = 34;              // degrees at a standstill
+  float CorneringShare = 0.75f;          // share of the grip full lock asks for, slow
+  float HighSpeedCorneringShare = 0.5f;  // and at top speed
+  float SteerSpeed = 4;         // how fast the wheel turns to the input, full locks per second
+  float Grip = 1.2f;            // tyre friction coefficient
+  float HandbrakeGrip = 0.45f;  // share of the rear grip left while the handbrake is on
   DriveType Drive = DriveType::Rear;
   float WheelRadius = 0.35f;
   float WheelBase = 2.6f;            // front axle to rear axle
@@ -73,11 +79,13 @@ class VehicleController : public Vehicle {
 
   // Sets top speed, engine torque, steering and grip from the catalogue's stats, so that a
   // faster stat really is faster: top speed 60 km/h plus a third of the speed stat; the time
-  // from 0 to 100 km/h from 12 s (acceleration 0) down to 5 s (150); steering 26° to 40° and
-  // grip 1.0 to 1.5 over handling 0..100.
+  // from 0 to 100 km/h from 12 s (acceleration 0) down to 5 s (150); steering 26° to 40° at a
+  // crawl and grip 1.0 to 1.5 (and so the lock at speed) over handling 0..100.
   void applyStats(const VehicleStats& stats);
   // Seconds from 0 to 100 km/h that applyStats aims at for an acceleration stat.
   static float zeroToHundredSeconds(float accelerationStat);
+  // Degrees the front wheels turn at full input at a ground speed (m/s).
+  float fullLock(float speed) const;
 
   // ---- state ----
   int groundedWheels() const { return grounded_; }

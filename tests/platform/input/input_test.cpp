@@ -218,6 +218,11 @@ TEST(InputAxes, ProvidersAddUpAndAreClamped) {
     joystick = c.stick;
     EXPECT_FLOAT_EQ(input.getAxis("Horizontal"), c.expected)
         << "key " << static_cast<int>(c.key) << " stick " << c.stick;
+    // The two shares, as a reader that eases the keys takes them.
+    const float keys = c.key == Key::D ? 1.0f : c.key == Key::Unknown ? 0.0f : -1.0f;
+    EXPECT_EQ(input.getKeyAxis("Horizontal"), keys) << static_cast<int>(c.key);
+    EXPECT_FLOAT_EQ(input.getProportionalAxis("Horizontal"), std::isnan(c.stick) ? 0 : c.stick)
+        << c.stick;
   }
 
   // Both keys of one direction count once; opposite keys cancel.
@@ -257,6 +262,9 @@ TEST(InputAxes, GamepadStickAndOverrides) {
   input.pressKey(Key::A);
   world.tick(kFrame);
   EXPECT_FLOAT_EQ(input.getAxis("Horizontal"), 0.7f);
+  // An override is the whole axis: the keys held under it add nothing to either share.
+  EXPECT_EQ(input.getKeyAxis("Horizontal"), 0);
+  EXPECT_FLOAT_EQ(input.getProportionalAxis("Horizontal"), 0.7f);
   input.setAxisOverride("Horizontal", 5.0f);
   EXPECT_EQ(input.getAxis("Horizontal"), 1);
   input.setAxisOverride("Horizontal", std::nullopt);

@@ -184,7 +184,8 @@ TEST_F(VirtualInputTest, OnlyTheChosenTypesControlsAreShown) {
   EXPECT_EQ(MobileControls::find(world), panel);
 }
 
-// Whatever the type, the keys and the gamepad drive too.
+// Whatever the type, the keys and the gamepad drive too. A steering key eases the wheel to
+// full lock; the stick is taken as it is.
 TEST_F(VirtualInputTest, KeyboardAndGamepadDriveWithAnyType) {
   for (int type = 0; type < 4; ++type) {
     SCOPED_TRACE(type);
@@ -192,8 +193,11 @@ TEST_F(VirtualInputTest, KeyboardAndGamepadDriveWithAnyType) {
     input.pressKey(Key::RightArrow);
     input.pressKey(Key::UpArrow);
     steps(2);
-    EXPECT_EQ(vehicle->Controls.Steer, 1);
     EXPECT_EQ(vehicle->Controls.Throttle, 1);
+    EXPECT_GT(vehicle->Controls.Steer, 0);
+    EXPECT_LT(vehicle->Controls.Steer, 0.2f);
+    steps(30);
+    EXPECT_EQ(vehicle->Controls.Steer, 1);
     input.releaseKey(Key::RightArrow);
     input.releaseKey(Key::UpArrow);
     GamepadState pad;
@@ -385,7 +389,7 @@ TEST_F(VirtualInputTest, PlayerControlsStandAsideWhileTheAIDrives) {
   steps(20);
   EXPECT_GT(vehicle->Controls.Steer, 0.5f);  // the AI steers right, for its goal
   ai.setEnabled(false);
-  steps(2);
+  steps(30);
   EXPECT_EQ(vehicle->Controls.Steer, -1);  // the player's keys again
 }
 
