@@ -162,9 +162,12 @@ PlaneInputs PlanePilot::fly(const PlaneController& plane, Vec3 goal, World& worl
   const float glidePath = goal.y + 1 + distance * kGlide;
   float wantHeight = std::max(ground, goal.y) + kCruiseHeight;
   if (glidePath < wantHeight && distance < 2000) wantHeight = glidePath;
-  // Climb and sink rates it asks for, and the stick that gets them.
+  // Climb and sink rates it asks for, and the stick that gets them: the stick asks for a
+  // climb angle, up to the plane's MaxClimbAngle at full stick.
   const float wantClimb = std::clamp((wantHeight - here.y) * 0.4f, -5.0f, 6.0f);
-  in.vertical = -std::clamp((wantClimb - velocity.y) * 0.12f, -1.0f, 1.0f);
+  const float speed = std::max(velocity.length(), 1.0f);
+  const float wantAngle = std::asin(std::clamp(wantClimb / speed, -1.0f, 1.0f)) * kDegrees;
+  in.vertical = -std::clamp(wantAngle / std::max(plane.MaxClimbAngle, 1.0f), -1.0f, 1.0f);
 
   // Bank towards the point, less as the nose comes onto it.
   const float offAim = headingTo(t.forward(), goal - here);

@@ -21,6 +21,10 @@ constexpr float kGravity = 9.81f;
 constexpr float kStalledLift = 0.35f;
 constexpr float kStallFade = 6.0f;  // degrees
 constexpr float kStallDrag = 0.6f;  // extra drag coefficient once fully stalled
+// On the wheels the nose answers the stick more briskly: it must lift the nose wheel's load.
+constexpr float kRotateGain = 4.0f;
+// The wheel brakes work only with the lever below this.
+constexpr float kBrakeThrottle = 0.1f;
 }  // namespace
 
 Suspension PlaneController::gear() const { return {GearLength, GearRadius, 2.2f, 0.5f}; }
@@ -94,12 +98,22 @@ void PlaneController::steer(Rigidbody& rb, const VehicleControls& c) {
   const Quat rot = t.rotation();
   const Vec3 w = rot.inverse() * rb.angularVelocity();  // x pitch (nose down +), y yaw, z roll
   const bool airborne = grounded_ == 0;
-  // Rates the stick asks for, in the body's axes.
-  Vec3 want{-c.Pitch * PitchRate * kDeg, c.Yaw * YawRate * kDeg, -c.Roll * RollRate * kDeg};
-  if (airborne && std::fabs(c.Pitch) < 0.05f && speed > 1) {
-    const float climb = std::asin(std::clamp(v.y / speed, -1.0f, 1.0f));
-    want.x += climb * LevelAssist;
+  // Rates the stick asks for, in the body's axes (x: nose down positive).
+  Vec3 want{0, c.Yaw * YawRate * kDeg, -c.Roll * RollRate * kDeg};
+  // Pitch: the nose moves to bring the flight path to the climb the stick asks for; on the
+  // wheels, the nose to its take-off attitude once the plane is fast enough to rotate.
+  float pitchError = 0;  // radians, nose up positive
+  if (airborne) {
+    const float climb = speed > 1 ? std::asin(std::clamp(v.y / speed, -1.0f, 1.0f)) : 0.0f;
+    pitchError = c.Pitch * MaxClimbAngle * kDeg - climb;
+  } else {
+    const float attitude = std::asin(std::clamp(t.forward().y, -1.0f, 1.0f));
+    const bool rotate = c.Pitch > 0.05f && speed >= RotateAt * stallSpeed();
+    pitchError = (rotate ? TakeoffAttitude * kDeg : 0.0f) - attitude;
   }
+  const float maxRate = PitchRate * kDeg;
+  want.x =
+      -std::clamp(pitchError * PathResponse * (airborne ? 1.0f : kRotateGain), -maxRate, maxRate);
   if (airborne && std::fabs(c.Roll) < 0.05f) want.z += -t.right().y * RollAssist;
   Vec3 accel = (want - w) * (ControlResponse * authority);
   // The tail turns the nose into the airflow.
@@ -120,6 +134,9 @@ void PlaneController::rollOnGear(Rigidbody& rb, const VehicleControls& c, float 
   RayWheel::probeAll<3>(physics, rb, t, s, {&wheels_[0], &wheels_[1], &wheels_[2]});
   grounded_ = 0;
   const float crawl = std::clamp(1 - std::fabs(forwardSpeed()) / 20.0f, 0.2f, 1.0f);
+  // The stick back is also the brake (one axis); with the lever open it only lifts the nose,
+  // so the take-off roll is not braked.
+  const float brakeInput = c.PlaneThrottle < kBrakeThrottle ? c.Brake : 0.0f;
   for (size_t i = 0; i < wheels_.size(); ++i) {
     RayWheel& w = wheels_[i];
     grounded_ += w.grounded;
@@ -128,8 +145,8 @@ void PlaneController::rollOnGear(Rigidbody& rb, const VehicleControls& c, float 
         nose ? Quat::angleAxis(c.Yaw * NoseSteer * crawl, t.up) * t.forward : t.forward;
     const float load = w.load(rb, t, s, cornerMass);
     float brake = 0.01f * load;  // rolling resistance
-    if (!nose) brake += c.Brake * WheelBrake / 2;
-    if (c.PlaneThrottle < 0.02f && c.Brake > 0 && std::fabs(w.rollSpeed) < 0.5f) brake = 1e9f;
+    if (!nose) brake += brakeInput * WheelBrake / 2;
+    if (c.PlaneThrottle < 0.02f && brakeInput > 0 && std::fabs(w.rollSpeed) < 0.5f) brake = 1e9f;
     w.push(rb, t, heading, load, 0, brake, GearGrip, cornerMass, dt, 0.8f);
   }
 }
@@ -163,7 +180,10 @@ void PlaneController::describe(TypeBuilder<PlaneController>& t) {
   t.field("YawRate", &PlaneController::YawRate);
   t.field("ControlResponse", &PlaneController::ControlResponse);
   t.field("Weathervane", &PlaneController::Weathervane);
-  t.field("LevelAssist", &PlaneController::LevelAssist);
+  t.field("MaxClimbAngle", &PlaneController::MaxClimbAngle);
+  t.field("PathResponse", &PlaneController::PathResponse);
+  t.field("TakeoffAttitude", &PlaneController::TakeoffAttitude);
+  t.field("RotateAt", &PlaneController::RotateAt);
   t.field("RollAssist", &PlaneController::RollAssist);
   t.field("GearLength", &PlaneController::GearLength);
   t.field("GearRadius", &PlaneController::GearRadius);

@@ -2,13 +2,19 @@
 // The plane: a rigid body flown by thrust, a wing's lift and drag, and control surfaces, on a
 // three-wheel landing gear. Lift grows with the airspeed squared and with the angle of attack
 // up to the stall angle; past it lift collapses, drag rises, the nose drops and the controls
-// go soft. The controls command rates (pitch, roll and yaw rates follow the stick), with an
-// authority that grows with the airspeed, so on the runway the nose only comes up once the
-// plane is fast enough to fly. Released, the stick levels the wings and the flight path
-// (LevelAssist, RollAssist), which keeps the plane flyable from a touch joystick.
+// go soft. The controls have an authority that grows with the airspeed.
 //
-// Controls (see Vehicle): Pitch, Roll, Yaw, PlaneThrottle; Brake brakes the main wheels and
-// Yaw steers the nose wheel on the ground.
+// The pitch stick asks for a climb (or dive) angle, up to MaxClimbAngle at full stick, and
+// the nose moves to give it (PathResponse); released, the plane holds level flight. So a key
+// held back is a steady, gentle climb, not a loop. On the runway, the stick held back lifts
+// the nose to TakeoffAttitude once the plane rolls at RotateAt times its stall speed, and the
+// wing lifts it off a little later. Roll and yaw follow the stick as rates; released, the
+// stick levels the wings (RollAssist). Both keep the plane flyable from keys or a touch
+// joystick.
+//
+// Controls (see Vehicle): Pitch, Roll, Yaw, PlaneThrottle; Brake brakes the main wheels while
+// the lever is nearly closed (the keys' S is both brake and stick back, and must not brake a
+// take-off roll), and Yaw steers the nose wheel on the ground.
 //
 // An impact faster than CrashSpeed (the contact speed along its normal) is a crash: Crashed
 // turns true and OnCrash's bindings and onCrash run, once.
@@ -37,15 +43,18 @@ class PlaneController : public Vehicle {
   float InducedDrag = 0.05f;    // drag coefficient per lift coefficient squared
   float SideForce = 0.6f;       // side force coefficient per radian of sideslip
   float AirDensity = 1.225f;    // kg/m³
-  float CruiseSpeed = 50;       // m/s: full control authority from here on
-  float PitchRate = 30;         // degrees per second at full stick and authority
+  float CruiseSpeed = 34;       // m/s: full control authority from here on
+  float PitchRate = 30;         // degrees per second: the fastest the nose moves
   float RollRate = 100;
   float YawRate = 25;
-  float ControlResponse = 4;  // how quickly the rates follow the stick, 1/s
-  float Weathervane = 3;      // how strongly the nose turns into sideslip, 1/s² per radian
-  float LevelAssist = 0.8f;   // stick released: pitch rate per radian of climb or dive angle
-  float RollAssist = 1.2f;    // stick released: roll rate per unit of bank
-  float GearLength = 0.3f;    // suspension travel of the three wheels
+  float ControlResponse = 4;   // how quickly the rates follow the stick, 1/s
+  float Weathervane = 3;       // how strongly the nose turns into sideslip, 1/s² per radian
+  float MaxClimbAngle = 12;    // degrees of climb (or dive) at full stick
+  float PathResponse = 1.2f;   // pitch rate per radian between the climb asked for and flown
+  float TakeoffAttitude = 10;  // degrees the nose comes up to on the runway
+  float RotateAt = 1.1f;       // share of the stall speed at which it may come up
+  float RollAssist = 1.2f;     // stick released: roll rate per unit of bank
+  float GearLength = 0.3f;     // suspension travel of the three wheels
   float GearRadius = 0.3f;
   float GearHeight = 0;        // the mounts, above the origin
   float NoseGear = 1.8f;       // nose wheel, forwards of the origin

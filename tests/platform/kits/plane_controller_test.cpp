@@ -1,4 +1,5 @@
-// The plane: it leaves the runway only above the speed its wing can carry it at, holds level
+// The plane: it leaves the runway only above the speed its wing can carry it at, and within
+// the runway when flown from the keys; the held stick is a gentle climb; it holds level
 // flight with the stick released, stalls when slowed with the stick held back and recovers,
 // lands softly and brakes to a stop, and reports a crash on a hard impact, once.
 
@@ -8,8 +9,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "drive_fixture.h"
+#include "platform/input/input.h"
+#include "platform/kits/player_controls.h"
 
 namespace lr::test {
 namespace {
@@ -34,6 +38,13 @@ class PlaneTest : public DriveTest {
     return o.addComponent<PlaneController>();
   }
   float altitude(const PlaneController& p) const { return p.transform().position().y; }
+  // Degrees of the flight path above the horizon.
+  static float climbAngle(const PlaneController& p) {
+    const Vec3 v = p.body()->velocity();
+    return std::asin(std::clamp(v.y / std::max(v.length(), 1e-3f), -1.0f, 1.0f)) * 57.29578f;
+  }
+
+  Input input{world};
 };
 
 TEST_F(PlaneTest, TakesOffOnlyAboveTheSpeedItsWingCarriesIt) {
@@ -58,14 +69,61 @@ TEST_F(PlaneTest, TakesOffOnlyAboveTheSpeedItsWingCarriesIt) {
   // speed is the earliest it can leave.
   EXPECT_GE(liftOff, p.stallSpeed() * 0.9f);
   EXPECT_LT(liftOff, p.stallSpeed() * 1.6f);
-  // And it climbs away.
-  p.Controls.Pitch = 0.3f;
+  // And it climbs away, the stick still held back, at a gentle angle.
   steps(150);
-  p.Controls.Pitch = 0;
-  steps(350);
+  float steepest = 0;
+  for (int i = 0; i < 350; ++i) {
+    steps(1);
+    steepest = std::max(steepest, climbAngle(p));
+  }
   EXPECT_GT(altitude(p), 30);
+  EXPECT_GT(climbAngle(p), 5);
+  EXPECT_LT(steepest, 15);
   EXPECT_FALSE(p.crashed());
   EXPECT_GT(p.transform().up().y, 0.9f);
+}
+
+// As a keyboard player takes off in the game: at the start of a 200 m runway with the lever
+// at 0, Shift and S held. The nose comes up and the plane is off with room to spare, at a
+// speed a little above its stall; held on, S is a steady climb of about ten degrees; let go,
+// the plane levels out.
+TEST_F(PlaneTest, TakesOffWithinTheRunwayAndClimbsGentlyOnTheKeys) {
+  constexpr float kRunway = 190;  // ahead of where the plane stands
+  PlaneController& p = plane({0, 0, 0});
+  auto& controls = p.gameObject().addComponent<PlayerControls>();
+  controls.PlaneThrottleStart = 0;
+  steps(50);
+  input.pressKey(Key::LeftShift);
+  input.pressKey(Key::S);
+  float liftOffAt = -1, liftOffSpeed = 0;
+  for (int i = 0; i < 3000 && altitude(p) < 5; ++i) {
+    steps(1);
+    if (p.wheelsOnGround() > 0) {
+      liftOffAt = p.transform().position().z;
+      liftOffSpeed = p.airspeed();
+    }
+  }
+  ASSERT_GE(altitude(p), 5) << "still on the runway at " << p.airspeed() << " m/s";
+  std::printf("take-off: %.0f m, %.1f m/s (stall %.1f m/s)\n", liftOffAt, liftOffSpeed,
+              p.stallSpeed());
+  EXPECT_LT(liftOffAt, kRunway * 0.85f);
+  EXPECT_GT(liftOffSpeed, p.stallSpeed() * 1.05f);
+  EXPECT_LT(liftOffSpeed, p.stallSpeed() * 1.4f);
+  steps(150);
+  float lowest = 90, highest = -90;
+  for (int i = 0; i < 400; ++i) {
+    steps(1);
+    lowest = std::min(lowest, climbAngle(p));
+    highest = std::max(highest, climbAngle(p));
+  }
+  std::printf("climb on S: %.1f..%.1f degrees\n", lowest, highest);
+  EXPECT_GT(lowest, 7);
+  EXPECT_LT(highest, 14);
+  EXPECT_FALSE(p.stalled());
+  input.releaseKey(Key::S);
+  steps(300);
+  EXPECT_LT(std::fabs(climbAngle(p)), 2);
+  EXPECT_GT(p.transform().up().y, 0.95f);
 }
 
 TEST_F(PlaneTest, HoldsLevelFlightWithTheStickReleased) {
