@@ -4,11 +4,6 @@
 
 namespace lr {
 
-Vec3 Vec3::normalized() const {
-  const float len = length();
-  return len > 1e-6f ? *this / len : Vec3::zero();
-}
-
 float angle(Vec3 from, Vec3 to) {
   const float denom = std::sqrt(from.sqrLength() * to.sqrLength());
   if (denom < 1e-12f) return 0;
@@ -62,18 +57,6 @@ Quat Quat::normalized() const {
   const float len = std::sqrt(dot(*this, *this));
   if (len < 1e-12f) return identity();
   return {x / len, y / len, z / len, w / len};
-}
-
-Quat operator*(Quat a, Quat b) {
-  return {
-      a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-      a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
-Vec3 operator*(Quat q, Vec3 v) {
-  const Vec3 u{q.x, q.y, q.z};
-  const Vec3 t = 2.0f * cross(u, v);
-  return v + q.w * t + cross(u, t);
 }
 
 Quat Quat::lookRotation(Vec3 forward, Vec3 up) {

@@ -40,7 +40,11 @@ struct Vec3 {
 
   float length() const { return std::sqrt(x * x + y * y + z * z); }
   constexpr float sqrLength() const { return x * x + y * y + z * z; }
-  Vec3 normalized() const;
+  // Inline, as the rotations below: the kits call them for every wheel and ray each step.
+  Vec3 normalized() const {
+    const float len = length();
+    return len > 1e-6f ? Vec3{x / len, y / len, z / len} : Vec3{0, 0, 0};
+  }
   bool isFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
 };
 
@@ -73,8 +77,17 @@ struct Quat {
     return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w);
   }
 
-  friend Quat operator*(Quat a, Quat b);
-  friend Vec3 operator*(Quat q, Vec3 v);
+  friend constexpr Quat operator*(Quat a, Quat b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+            a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
+            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+  }
+  friend constexpr Vec3 operator*(Quat q, Vec3 v) {
+    const Vec3 u{q.x, q.y, q.z};
+    const Vec3 t = 2.0f * cross(u, v);
+    return v + q.w * t + cross(u, t);
+  }
   friend constexpr bool operator==(Quat a, Quat b) = default;
 };
 

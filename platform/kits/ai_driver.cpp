@@ -20,6 +20,9 @@ constexpr float kRad = 180.0f / std::numbers::pi_v<float>;
 // Round an obstacle it creeps at this speed; closer than the bumper distance it stops.
 constexpr float kCrawl = 2.5f;
 constexpr float kBumper = 2.6f;
+// Steps between the forward rays' looks: with something in their reach, and with none.
+constexpr int kLookSteps = 2;
+constexpr int kClearLookSteps = 4;
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 
@@ -66,7 +69,8 @@ void AIDriver::release(Vehicle& v) const {
 void AIDriver::onDisable() {
   if (Vehicle* v = vehicle()) release(*v);
   stuck_ = reversing_ = 0;
-  sensed_ = false;
+  sinceLook_ = 1 << 20;
+  clearAhead_ = false;
   dodge_ = 0;
   sensorSpeed_ = 1e9f;
 }
@@ -141,7 +145,8 @@ float AIDriver::cornerSpeed(float bendDegrees) const {
 }
 
 // Steering away from what the forward rays see (-1..1), and a lower speed when it is close.
-float AIDriver::avoid(const Rigidbody& rb, float& speed) const {
+float AIDriver::avoid(const Rigidbody& rb, float& speed, bool& clear) const {
+  clear = false;
   const PhysicsSystem* physics = PhysicsSystem::of(world());
   if (!physics) return 0;
   const Transform& t = transform();
@@ -170,7 +175,8 @@ float AIDriver::avoid(const Rigidbody& rb, float& speed) const {
         speed, centre < kBumper
                    ? 0.0f
                    : std::max(kCrawl, std::sqrt(2 * BrakingDecel * std::max(0.0f, nearest - 3))));
-  if (centre >= length && left >= length && right >= length) return 0;
+  clear = nearest >= length;
+  if (clear) return 0;
   // Turn towards the side with more room, harder the nearer the obstacle.
   const float urgency = 1 - nearest / length;
   return (left < right ? 1.0f : -1.0f) * std::clamp(urgency * 1.5f, 0.0f, 1.0f);
@@ -203,11 +209,13 @@ void AIDriver::fixedUpdate() {
 
   float steer = std::clamp(offAim / 30.0f, -1.0f, 1.0f);
   const bool wantsToGo = speed > 1;
-  // The forward rays look every other step (25 times a second); between, the last look holds.
-  sensed_ = !sensed_;
-  if (sensed_) {
+  // The forward rays look every other step (25 times a second) while something is within
+  // their reach, and every fourth while the way was clear (a car at 20 m/s moves 1.6 m between
+  // looks, against a reach of 30 m); between, the last look holds.
+  if (++sinceLook_ >= (clearAhead_ ? kClearLookSteps : kLookSteps)) {
+    sinceLook_ = 0;
     sensorSpeed_ = 1e9f;
-    dodge_ = avoid(*rb, sensorSpeed_);
+    dodge_ = avoid(*rb, sensorSpeed_, clearAhead_);
   }
   speed = std::min(speed, sensorSpeed_);
   const float dodge = dodge_;

@@ -52,7 +52,7 @@ class AIDriver : public Component {
  private:
   const std::vector<GameObject*>& waypoints() const;
   Vec3 goal(const std::vector<GameObject*>& points, float& speed);
-  float avoid(const Rigidbody& rb, float& speed) const;
+  float avoid(const Rigidbody& rb, float& speed, bool& clear) const;
   float cornerSpeed(float bendDegrees) const;  // m/s
   void release(Vehicle& v) const;
   // The vehicle it drives and the chased target's body, found once and kept by handle (a
@@ -66,7 +66,8 @@ class AIDriver : public Component {
   float stuck_ = 0;
   float reversing_ = 0;
   float targetSpeed_ = 0;
-  bool sensed_ = false;       // the forward rays looked this step
+  int sinceLook_ = 1 << 20;   // steps since the forward rays last looked
+  bool clearAhead_ = false;   // and whether they saw nothing then
   float dodge_ = 0;           // their last steering away
   float sensorSpeed_ = 1e9f;  // and the speed they allow
   Ref<Vehicle> vehicle_;

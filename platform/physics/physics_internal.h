@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/engine/handle.h"
@@ -157,6 +158,15 @@ struct PhysicsImpl {
   std::vector<PhysicsEvent> events;
   std::vector<std::unique_ptr<btCollisionShape>> retired;  // freed once bodies are rebuilt
   std::vector<btBroadphaseProxy*> rayCandidates;           // reused by short ray casts
+  // A batch of short rays: the candidates' boxes that pass the filter, each with its pose, taken
+  // once for the whole batch; and the candidates of other shapes, which go through Bullet.
+  struct RayBox {
+    ColliderEntry* entry;
+    btTransform pose;
+    btVector3 half;
+  };
+  std::vector<RayBox> rayBoxes;
+  std::vector<btBroadphaseProxy*> rayOthers;
 
   // ---- membership ----
   void addCollider(Collider& c);
@@ -196,8 +206,8 @@ struct PhysicsImpl {
 
   // Short rays: the broadphase's candidates within a box, then each ray against them.
   void collectRayCandidates(const btVector3& lo, const btVector3& hi);
-  void testRayCandidates(const btVector3& from, const btVector3& to,
-                         btCollisionWorld::RayResultCallback& cb) const;
+  void testRayCandidates(std::span<btBroadphaseProxy* const> candidates, const btVector3& from,
+                         const btVector3& to, btCollisionWorld::RayResultCallback& cb) const;
   ColliderEntry* resolve(const btCollisionObject* obj, int childIndex) const;
   EventSide sideOf(const ColliderEntry& ce) const;
   Vec3 velocityOf(const ColliderEntry& ce) const;

@@ -1058,9 +1058,8 @@ struct QueryFilter {
 
 // Where a ray enters a box (the ray's unit fraction, 0..1) and the face's normal; nothing when
 // it misses or starts inside or on the box (as Bullet's own test reports nothing there).
-bool rayEntersBox(const btTransform& pose, const btBoxShape& box, const btVector3& from,
+bool rayEntersBox(const btTransform& pose, const btVector3& half, const btVector3& from,
                   const btVector3& to, btScalar& fraction, btVector3& normal) {
-  const btVector3 half = box.getHalfExtentsWithMargin();
   const btVector3 o = pose.invXform(from);
   const btVector3 d = pose.invXform(to) - o;
   btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
@@ -1105,7 +1104,8 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
     btScalar f;
     btVector3 n;
     if (!ce || !accepts(*ce)) return;
-    if (!rayEntersBox(pose, *static_cast<const btBoxShape*>(shape), from, to, f, n)) return;
+    const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    if (!rayEntersBox(pose, half, from, to, f, n)) return;
     if (f > m_closestHitFraction) return;
     const_cast<ClosestRay*>(this)->m_closestHitFraction = f;
     hit = ce;
@@ -1187,13 +1187,14 @@ void PhysicsImpl::collectRayCandidates(const btVector3& lo, const btVector3& hi)
   broadphase.aabbTest(lo, hi, collect);
 }
 
-void PhysicsImpl::testRayCandidates(const btVector3& from, const btVector3& to,
+void PhysicsImpl::testRayCandidates(std::span<btBroadphaseProxy* const> candidates,
+                                    const btVector3& from, const btVector3& to,
                                     btCollisionWorld::RayResultCallback& cb) const {
   // Each candidate as Bullet's own ray test takes it: the callback's filter, the bounds, then
   // the shape.
   const btTransform fromPose(btQuaternion::getIdentity(), from);
   const btTransform toPose(btQuaternion::getIdentity(), to);
-  for (btBroadphaseProxy* proxy : rayCandidates) {
+  for (btBroadphaseProxy* proxy : candidates) {
     if (cb.m_closestHitFraction == 0) break;
     if (!cb.needsCollision(proxy)) continue;
     auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
@@ -1254,7 +1255,7 @@ std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, fl
     lo.setMin(to);
     hi.setMax(to);
     impl_->collectRayCandidates(lo, hi);
-    impl_->testRayCandidates(from, to, cb);
+    impl_->testRayCandidates(impl_->rayCandidates, from, to, cb);
   } else {
     impl_->dynamics.rayTest(from, to, cb);
   }
@@ -1289,14 +1290,56 @@ void PhysicsSystem::raycastMany(std::span<const Ray> rays, float maxDistance,
   }
   if (impl_->fresh) impl_->syncColliders();
   impl_->collectRayCandidates(lo, hi);
+  // The filter and the boxes' poses once for the batch, not once a ray (see ClosestRay, whose
+  // checks these are).
+  const QueryFilter filter{layerMask, false, ignore};
+  auto& boxes = impl_->rayBoxes;
+  auto& others = impl_->rayOthers;
+  boxes.clear();
+  others.clear();
+  auto addBox = [&](const btCollisionObject* obj, int child, const btTransform& pose,
+                    const btCollisionShape* shape) {
+    detail::ColliderEntry* ce = impl_->resolve(obj, child);
+    if (!ce || !filter.accepts(*ce)) return;
+    boxes.push_back({ce, pose, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin()});
+  };
+  for (btBroadphaseProxy* proxy : impl_->rayCandidates) {
+    if (!filter.mayHit(proxy)) continue;
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const btCollisionShape* shape = obj->getCollisionShape();
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      addBox(obj, -1, obj->getWorldTransform(), shape);
+      continue;
+    }
+    bool allBoxes = shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE;
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    for (int c = 0; allBoxes && c < compound->getNumChildShapes(); ++c)
+      allBoxes = compound->getChildShape(c)->getShapeType() == BOX_SHAPE_PROXYTYPE;
+    if (!allBoxes) {
+      others.push_back(proxy);
+      continue;
+    }
+    for (int c = 0; c < compound->getNumChildShapes(); ++c)
+      addBox(obj, c, obj->getWorldTransform() * compound->getChildTransform(c),
+             compound->getChildShape(c));
+  }
   for (size_t i = 0; i < n; ++i) {
     const Vec3 dir = rays[i].direction.normalized();
     ClosestRay cb;
     cb.impl = impl_.get();
-    cb.filter = {layerMask, false, ignore};
+    cb.filter = filter;
     cb.from = detail::toBt(rays[i].origin);
     cb.to = detail::toBt(rays[i].origin + dir * length);
-    impl_->testRayCandidates(cb.from, cb.to, cb);
+    for (const auto& box : boxes) {
+      btScalar f;
+      btVector3 normal;
+      if (!rayEntersBox(box.pose, box.half, cb.from, cb.to, f, normal)) continue;
+      if (f > cb.m_closestHitFraction) continue;
+      cb.m_closestHitFraction = f;
+      cb.hit = box.entry;
+      cb.normal = normal;
+    }
+    if (!others.empty()) impl_->testRayCandidates(others, cb.from, cb.to, cb);
     out[i] = hitOf(cb, rays[i].origin, dir, length);
   }
 }
