@@ -1311,8 +1311,12 @@ void PhysicsSystem::raycastMany(std::span<const Ray> rays, float maxDistance,
       addBox(obj, -1, obj->getWorldTransform(), shape);
       continue;
     }
-    bool allBoxes = shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE;
+    if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
+      others.push_back(proxy);
+      continue;
+    }
     const auto* compound = static_cast<const btCompoundShape*>(shape);
+    bool allBoxes = true;
     for (int c = 0; allBoxes && c < compound->getNumChildShapes(); ++c)
       allBoxes = compound->getChildShape(c)->getShapeType() == BOX_SHAPE_PROXYTYPE;
     if (!allBoxes) {
