@@ -80,6 +80,11 @@ def box(size, center=None, trigger=False):
     return {"type": "BoxCollider", "fields": f}
 
 
+# Where the player must go: the minimap marks it (and points to it from the map's edge) while
+# its object is active, which for a finish point is while its objective is the current one.
+GOAL_ITEM = {"type": "MinimapItem", "fields": {"Color": "#ffc820", "Goal": True}}
+
+
 def model_prop(name, model, pos, yaw, size, height):
     """A solid prop: the model and a box collider of its footprint."""
     return obj(name, pos=[pos[0], 0, pos[1]], rot=[0, yaw, 0],
@@ -435,6 +440,7 @@ def driving_lesson():
             box([18, 3, 12], [0, 1.5, 0], trigger=True),
             {"type": "TutorialAction",
              "fields": {"Tutorial": "Lesson/DrivingTutorial", "Step": 3, "PlayerEnters": True}},
+            GOAL_ITEM,
         ], children=[obj("Marker", pos=[0, 0.04, 0], scale=[18, 0.04, 12],
                          components=[mesh(shape="Box", color="#f0c03040", shadows=False)])]),
     ]
@@ -464,7 +470,7 @@ def level5():
     ship_content = obj("ShipContent", children=[
         obj("ShipGoal", pos=[260, 0, 230], tag="Stop",
             components=[box([40, 6, 16], [0, 2, 0], trigger=True),
-                        mesh(shape="Cylinder", color="#30a0f060", shadows=False)]),
+                        mesh(shape="Cylinder", color="#30a0f060", shadows=False), GOAL_ITEM]),
     ])
     return obj("Level5", children=[
         plane_content, ship_content,
@@ -479,7 +485,7 @@ def level10():
     ship_content = obj("ShipContent", children=[
         obj("ShipGoal", pos=[300, 0, -180], tag="Stop",
             components=[box([40, 6, 16], [0, 2, 0], trigger=True),
-                        mesh(shape="Cylinder", color="#30a0f060", shadows=False)]),
+                        mesh(shape="Cylinder", color="#30a0f060", shadows=False), GOAL_ITEM]),
     ])
     return obj("Level10", children=[
         road_content, ship_content,
@@ -494,6 +500,7 @@ def parking_point_template():
     return obj("ParkingPoint", tag="Untagged", components=[
         box([3.2, 2.5, 5.6], [0, 1.25, 0], trigger=True),
         {"type": "PlaneParkPoint", "fields": {"carparking": True}},
+        GOAL_ITEM,
     ], children=[
         obj("Marker", pos=[0, 0.03, 0], scale=[3.2, 0.04, 5.6],
             components=[mesh(shape="Box", color="#30d05080", shadows=False)]),
@@ -506,6 +513,7 @@ def landing_point_template():
     return obj("LandingPoint", components=[
         box([40, 12, 80], [0, 6, 0], trigger=True),
         {"type": "PlaneParkPoint", "fields": {"carparking": False}},
+        GOAL_ITEM,
     ], children=[
         obj("Marker", pos=[0, 0.06, 0], scale=[30, 0.04, 60],
             components=[mesh(shape="Box", color="#f0c03050", shadows=False)]),

@@ -1,7 +1,8 @@
 #pragma once
 // Draws the minimap in its screen corner: the top-down view (a texture the scene renderer
 // made), a frame around it, and the item icons where the model puts them; the target's own
-// icon is an arrow pointing up.
+// icon is an arrow pointing up, a goal is a diamond, or an arrowhead at the frame pointing
+// its way while it lies beyond the map.
 
 #include "platform/engine/math.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
@@ -41,14 +42,15 @@ std::vector<Minimap::Icon> Minimap::icons() const {
     if (!item->isActiveAndEnabled() || item->Hidden) continue;
     const Vec3 p = item->transform().position();
     const float dx = p.x - c.x, dz = p.z - c.z;
-    if (dx * dx + dz * dz > Range * Range) continue;
+    if (!item->Goal && dx * dx + dz * dz > Range * Range) continue;
     const Vec2 offset{dx * cs + dz * sn, -dx * sn + dz * cs};
-    out.push_back({item,
-                   offset,
-                   {offset.x / Range, offset.y / Range},
-                   item->Colour,
-                   item->IconSize,
-                   &item->gameObject() == target});
+    Vec2 position{offset.x / Range, offset.y / Range};
+    // Beyond the square: scaled back along its direction until it touches the edge.
+    const float reach = std::max(std::abs(position.x), std::abs(position.y));
+    const bool pinned = reach > 1;
+    if (pinned) position = position * (1 / reach);
+    out.push_back({item, offset, position, item->Colour, item->IconSize,
+                   &item->gameObject() == target, item->Goal, pinned});
   }
   std::sort(out.begin(), out.end(), [](const Icon& a, const Icon& b) {
     return a.offset.x * a.offset.x + a.offset.y * a.offset.y <

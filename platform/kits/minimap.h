@@ -6,6 +6,12 @@
 //
 //   {"type": "Minimap", "fields": {"Target": "PlayerCar", "Range": 80}}
 //   {"type": "MinimapItem", "fields": {"Color": "#e03030"}}   on an enemy
+//   {"type": "MinimapItem", "fields": {"Goal": true}}          on where the player must go
+//
+// A goal item is drawn with a marker of its own. It stays on the map when it lies beyond the
+// range: pinned to the map's edge in its direction, so the player can steer by it. Goals are
+// shown only while their objects are active, so a level that opens its objectives one at a
+// time shows one goal at a time.
 
 #include <vector>
 
@@ -23,11 +29,13 @@ class MinimapItem : public Component {
   Color Colour{0.9f, 0.2f, 0.2f, 1};
   float IconSize = 10;  // pixels at a 720-pixel-high screen
   bool Hidden = false;
+  bool Goal = false;
 
   static void describe(TypeBuilder<MinimapItem>& t) {
     t.field("Color", &MinimapItem::Colour);
     t.field("IconSize", &MinimapItem::IconSize);
     t.field("Hidden", &MinimapItem::Hidden);
+    t.field("Goal", &MinimapItem::Goal);
     t.method("Hide", &MinimapItem::hide);
     t.method("Show", &MinimapItem::show);
   }
@@ -67,9 +75,12 @@ class Minimap : public Component {
     Color colour;
     float size;
     bool isTarget;  // the target's own item
+    bool goal;      // a goal item
+    bool pinned;    // a goal beyond the map's square, moved onto its edge in its direction
   };
-  // The icons of the visible items within Range of the target (nearest first); none without a
-  // target. Hidden items and inactive objects are left out.
+  // The icons of the visible items within Range of the target, and of every visible goal
+  // wherever it lies (nearest first); none without a target. Hidden items and inactive
+  // objects are left out.
   std::vector<Icon> icons() const;
   // The ground point at the map's centre and the map's turn (degrees about +y), for drawing.
   Vec3 centre() const;

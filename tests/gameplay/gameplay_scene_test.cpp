@@ -35,48 +35,14 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/ui.h"
 #include "tests/gameplay/expected_player.h"
-#include "tests/gameplay/gameplay_fixture.h"
+#include "tests/gameplay/gameplay_scene_fixture.h"
 
 namespace gameplay_test {
 namespace {
 
-bool tapToShoot(int level) {
-  for (int l : {2, 4, 6, 9, 11, 12, 13, 15})
-    if (l == level) return true;
-  return false;
-}
-
-class GameplayScene : public GameplayTest,
+class GameplayScene : public GameplaySceneTest,
                       public ::testing::WithParamInterface<std::tuple<int, int>> {
  protected:
-  GameplayScene() {
-    lr::registerPhysicsComponents(registry_);
-    lr::registerRenderComponents(registry_);
-    lr::registerAudioComponents(registry_);
-    lr::registerUiComponents(registry_);
-    lr::registerKitComponents(registry_);
-    registerCoreComponents(registry_);
-    registerGameplayComponents(registry_);
-  }
-
-  // Loads the scene for the pair and runs its first two frames: the scene start, then the
-  // end of frame that removes the other levels.
-  void start(int mode, int level) {
-    setLevel(mode, level);
-    GameManager::Instance().Initialized = true;
-    GameManager::Instance().CurrentPlayer = 0;  // the garage's first vehicle, open in a new game
-    lr::SceneLoader loader(registry_, lr::Resources(std::string(LR_SOURCE_DIR) + "/assets"));
-    auto result = loader.loadInto("scenes/GamePlay.json", world_.activeScene(), world_);
-    ASSERT_TRUE(result.loaded) << result.error;
-    for (const lr::SceneReport& r : result.reports) ADD_FAILURE() << r.text();
-    world_.tick(0.01);
-    world_.tick(0.01);
-    handler_ = GameplayHandler::Instance.get();
-    ASSERT_NE(handler_, nullptr);
-    controller_ = world_.findObjectOfType<ZKR_GameController>();
-    ASSERT_NE(controller_, nullptr);
-  }
-
   // Every object the handler may make the player, by a readable name.
   std::vector<std::pair<std::string, lr::GameObject*>> candidates() const {
     const GameplayHandler& h = *handler_;
@@ -89,30 +55,11 @@ class GameplayScene : public GameplayTest,
             {"ShipPlayer", h.ShipPlayer.get()}};
   }
 
-  lr::GameObject* playerObject(int mode, Player p) const {
-    const GameplayHandler& h = *handler_;
-    switch (p) {
-      case Player::First:
-        return h.vehicleSet(mode).at(0).get();
-      case Player::Second:
-        return h.vehicleSet(mode).at(1).get();
-      case Player::Plane:
-        return h.planeOf(mode).get();
-      case Player::Ship:
-        return h.ShipPlayer.get();
-    }
-    return nullptr;
-  }
-
   static void expectNear(lr::Vec3 a, lr::Vec3 b, const char* what) {
     EXPECT_NEAR(a.x, b.x, 0.05f) << what;
     EXPECT_NEAR(a.y, b.y, 0.05f) << what;
     EXPECT_NEAR(a.z, b.z, 0.05f) << what;
   }
-
-  lr::ComponentRegistry registry_;
-  GameplayHandler* handler_ = nullptr;
-  ZKR_GameController* controller_ = nullptr;
 };
 
 TEST_P(GameplayScene, StartsThePairWithItsPlayerGoalInstructionAndReferences) {

@@ -251,6 +251,60 @@ TEST_F(DesktopRun, ADialogOverTheScreenCoversTheMinimap) {
   }
 }
 
+// A goal far beyond the map's range is drawn whole at the frame's edge in its direction (not
+// clipped away outside it), and a goal within range where it lies.
+TEST_F(DesktopRun, TheMinimapDrawsAFarGoalAtItsEdge) {
+  struct Case {
+    const char* what;
+    Vec3 goal;
+    Vec2 expected;  // where on the square (0..1 from its top-left) yellow must show
+  };
+  const Case cases[] = {
+      {"far east", {900, 0, 0}, {0.95f, 0.5f}},
+      {"far north", {0, 0, 900}, {0.5f, 0.05f}},
+      {"in range, south-west", {-20, 0, -20}, {0.5f - 20.0f / 160, 0.5f + 20.0f / 160}}};
+  for (const Case& c : cases) {
+    TinyGame game;
+    DesktopOptions options;
+    options.width = 640;
+    options.height = 360;
+    options.screenshot = game.dir / "shot.png";
+    options.seconds = 0.1;
+    auto desktop = open(options);
+    ASSERT_TRUE(desktop);
+    DesktopGame g = game.desktopGame();
+    g.start = [&game, &c] {
+      game.build();
+      GameObject& map = game.world.createObject("Minimap");
+      auto& minimap = map.addComponent<Minimap>();
+      minimap.Range = 80;
+      minimap.setTarget(game.world.find("Box"));
+      GameObject& goal = game.world.createObject("Goal");
+      goal.transform().setPosition(c.goal);
+      auto& item = goal.addComponent<MinimapItem>();
+      item.Goal = true;
+      item.Colour = {1, 1, 0, 1};
+      item.IconSize = 16;
+      return true;
+    };
+    std::ostringstream out;
+    ASSERT_EQ(desktop->run(g, out), 0) << out.str();
+    auto bytes = readFile(*options.screenshot, lr::kMaxAssetFileBytes);
+    ASSERT_TRUE(bytes);
+    const test::Image img = test::decodePng(*bytes);
+    const MinimapRect square = minimapRect(*Minimap::current(game.world), {640, 360});
+    const int cx = static_cast<int>(square.topLeft.x + c.expected.x * square.side);
+    const int cy = static_cast<int>(square.topLeft.y + c.expected.y * square.side);
+    int yellow = 0;
+    for (int y = cy - 6; y <= cy + 6; ++y)
+      for (int x = cx - 6; x <= cx + 6; ++x) {
+        const test::Rgb p = img.at(x, y);
+        if (p.r > 200 && p.g > 200 && p.b < 80) ++yellow;
+      }
+    EXPECT_GT(yellow, 10) << c.what << " near " << cx << "," << cy;
+  }
+}
+
 TEST_F(DesktopRun, AFailingStartIsAFailedRun) {
   TinyGame game;
   DesktopOptions options;

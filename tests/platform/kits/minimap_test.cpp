@@ -1,10 +1,13 @@
 // The minimap's model: which items are in range of the target, where their icons sit relative
-// to it (turned with the target's heading or not), and that hidden or inactive items drop out.
+// to it (turned with the target's heading or not), that hidden or inactive items drop out, and
+// that a goal stays on the map however far it lies, pinned to the edge in its direction.
 
 #include "platform/kits/minimap.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/engine/game_object.h"
@@ -101,6 +104,62 @@ TEST(Minimap, SkipsHiddenAndInactiveItemsAndMarksTheTargetsOwn) {
   m.world.destroy(m.player);
   m.world.tick(0.02);
   EXPECT_TRUE(m.map.icons().empty()) << "a destroyed target leaves an empty map";
+}
+
+// A goal far off is where the player must steer: it stays on the map, on the edge of the square
+// in the direction of the goal, and moves in off the edge once it is within the square.
+TEST(Minimap, AGoalBeyondTheMapIsPinnedToTheEdgeInItsDirection) {
+  struct Case {
+    const char* what;
+    Vec3 goal;  // the target stands at the origin facing +z, the range is 50
+    bool rotate;
+    bool pinned;
+    Vec2 position;
+  };
+  const Case cases[] = {
+      {"in range", {10, 0, 20}, false, false, {0.2f, 0.4f}},
+      {"far east", {500, 0, 0}, false, true, {1, 0}},
+      {"far to the north-east", {300, 0, 150}, false, true, {1, 0.5f}},
+      {"far south-west", {-100, 0, -400}, false, true, {-0.25f, -1}},
+      {"in a corner, past the range", {45, 0, 45}, false, false, {0.9f, 0.9f}},
+      {"far ahead of a target facing east", {0, 0, 900}, true, true, {-1, 0}},
+  };
+  for (const Case& c : cases) {
+    Map m;
+    m.map.Range = 50;
+    m.map.RotateWithTarget = c.rotate;
+    m.map.setTarget(&m.player);
+    if (c.rotate) m.player.transform().setRotation(Quat::lookRotation({1, 0, 0}));
+    m.item("Goal", c.goal).getComponent<MinimapItem>()->Goal = true;
+    m.item("FarEnemy", c.goal);  // the same place, not a goal: only within range
+    const auto icons = m.map.icons();
+    const auto goal = std::find_if(icons.begin(), icons.end(), [](const Minimap::Icon& i) {
+      return i.item->gameObject().name() == "Goal";
+    });
+    ASSERT_NE(goal, icons.end()) << c.what;
+    EXPECT_TRUE(goal->goal) << c.what;
+    EXPECT_EQ(goal->pinned, c.pinned) << c.what;
+    EXPECT_NEAR(goal->position.x, c.position.x, 1e-4) << c.what;
+    EXPECT_NEAR(goal->position.y, c.position.y, 1e-4) << c.what;
+    const float metres = std::hypot(c.goal.x, c.goal.z);
+    EXPECT_EQ(icons.size(), metres <= 50 ? 2u : 1u) << c.what;
+  }
+}
+
+TEST(Minimap, AnInactiveOrHiddenGoalShowsNoMarker) {
+  Map m;
+  m.map.setTarget(&m.player);
+  GameObject& first = m.item("FirstGoal", {0, 0, 500});
+  GameObject& next = m.item("NextGoal", {500, 0, 0});
+  first.getComponent<MinimapItem>()->Goal = true;
+  next.getComponent<MinimapItem>()->Goal = true;
+  next.setActive(false);  // the next objective's point, not yet open
+  EXPECT_EQ(m.names(), (std::vector<std::string>{"FirstGoal"}));
+  first.setActive(false);
+  next.setActive(true);
+  EXPECT_EQ(m.names(), (std::vector<std::string>{"NextGoal"}));
+  next.getComponent<MinimapItem>()->hide();
+  EXPECT_TRUE(m.map.icons().empty());
 }
 
 }  // namespace

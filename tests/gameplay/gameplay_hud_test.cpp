@@ -1,0 +1,143 @@
+// What the gameplay screen shows a player, over the repository's gameplay scene: the minimap
+// marks the current objective's goal, and only that one.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "gameplay/AutoType.h"
+#include "gameplay/CutsceneText.h"
+#include "platform/kits/minimap.h"
+#include "tests/gameplay/gameplay_scene_fixture.h"
+
+namespace gameplay_test {
+namespace {
+
+// The object the minimap must mark as the goal of each level's first objective ("" for none:
+// a kill count or the closing fight), written out from the level design.
+std::string firstGoal(int mode, int level) {
+  switch (level) {
+    case 1:
+      return "LotZone";  // the lesson's lot, before the bay
+    case 5:
+      return mode == 3 ? "ShipGoal" : "LandingPoint";
+    case 10:
+      return mode == 3 ? "ShipGoal" : "Finish1";
+    case 3:
+    case 4:
+    case 7:
+    case 8:
+    case 11:
+    case 14:
+      return "Finish1";
+    default:
+      return "";
+  }
+}
+
+bool secondLevelCutscene(int mode, int level) {
+  return level == 2 && (mode == 2 || mode == 4 || mode == 5);
+}
+
+class GameplayHud : public GameplaySceneTest {
+ protected:
+  AutoType& type() {
+    auto* t = world_.findObjectOfType<AutoType>();
+    EXPECT_NE(t, nullptr);
+    return *t;
+  }
+
+  // The goal markers the minimap draws now, by object name.
+  std::vector<std::string> goalsOnTheMap() const {
+    std::vector<std::string> out;
+    const lr::Minimap* map = lr::Minimap::current(world_);
+    if (!map) return out;
+    for (const lr::Minimap::Icon& icon : map->icons())
+      if (icon.goal) out.push_back(icon.item->gameObject().name());
+    return out;
+  }
+
+  // The opening cutscene, if the level has one: played to its end by its Skip.
+  void skipOpeningCutscene() {
+    for (CutsceneText* c : world_.findObjectsOfType<CutsceneText>())
+      if (!c->lastlevel) c->Skip();
+  }
+
+  // OK on the instruction, then what level 2 asks before play goes on: its cutscene in some
+  // modes, and the tap tutorial's button.
+  void pressOk(int mode, int level, double cutsceneSeconds = 4.1) {
+    type().OnOKClick();
+    if (level != 2) return;
+    if (secondLevelCutscene(mode, level)) advance(cutsceneSeconds, 0.02);
+    ASSERT_TRUE(type().TapShoot.alive());
+    type().OnclickTutorial(type().TapShoot.get());
+  }
+};
+
+class HudEveryPair : public GameplayHud,
+                     public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(HudEveryPair, TheHudShowsWhatThePairNeeds) {
+  const auto [mode, level] = GetParam();
+  ASSERT_NO_FATAL_FAILURE(start(mode, level));
+  skipOpeningCutscene();
+  ASSERT_NO_FATAL_FAILURE(pressOk(mode, level));
+  advance(2.5, 0.02);
+
+  const std::string goal = firstGoal(mode, level);
+  const std::vector<std::string> goals = goalsOnTheMap();
+  if (goal.empty()) {
+    EXPECT_TRUE(goals.empty()) << goals.front();
+  } else {
+    EXPECT_EQ(goals, std::vector<std::string>{goal});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModeAndLevel, HudEveryPair,
+                         ::testing::Combine(::testing::Range(0, 6), ::testing::Range(1, 16)),
+                         [](const auto& info) {
+                           return "mode" + std::to_string(std::get<0>(info.param)) + "_level" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+// The goal marker moves on with the objectives: one at a time, the opened objective's, and
+// none once the last is done.
+struct ObjectiveSteps {
+  int level;
+  std::vector<std::string> goals;  // before each completion, then after the last
+};
+void PrintTo(const ObjectiveSteps& c, std::ostream* os) { *os << "level " << c.level; }
+
+class ObjectiveChain : public GameplayHud, public ::testing::WithParamInterface<ObjectiveSteps> {};
+
+TEST_P(ObjectiveChain, TheGoalMarkerFollowsTheOpenObjective) {
+  const ObjectiveSteps& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(start(0, c.level));
+  skipOpeningCutscene();
+  ASSERT_NO_FATAL_FAILURE(pressOk(0, c.level));
+  for (size_t i = 0; i < c.goals.size(); ++i) {
+    advance(0.1, 0.02);
+    const std::vector<std::string> goals = goalsOnTheMap();
+    if (c.goals[i].empty()) {
+      EXPECT_TRUE(goals.empty()) << "step " << i << ": " << goals.front();
+    } else {
+      EXPECT_EQ(goals, std::vector<std::string>{c.goals[i]}) << "step " << i;
+    }
+    if (i + 1 < c.goals.size()) GameManager::Instance().TaskComplete();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ObjectiveChain,
+                         ::testing::Values(ObjectiveSteps{1, {"LotZone", "Finish1", ""}},
+                                           ObjectiveSteps{2, {"", "Finish1", ""}},
+                                           ObjectiveSteps{9, {"", "Finish1", ""}},
+                                           ObjectiveSteps{3, {"Finish1", ""}}),
+                         [](const auto& info) {
+                           return "level" + std::to_string(info.param.level);
+                         });
+
+}  // namespace
+}  // namespace gameplay_test
