@@ -33,19 +33,32 @@ void ShipController::describe(lr::TypeBuilder<ShipController>& t) {
   t.state("mTargetSpeed", &ShipController::mTargetSpeed);
   t.state("mTargetSteering", &ShipController::mTargetSteering);
   t.state("blocked", &ShipController::blocked_);
+  t.state("lever", &ShipController::lever_);
   t.method("Left", &ShipController::Left);
   t.method("Right", &ShipController::Right);
   t.method("ObjectRessetter", &ShipController::ObjectRessetter);
 }
 
-void ShipController::start() { mTrans = &gameObject(); }
+void ShipController::start() {
+  mTrans = &gameObject();
+  if (const lr::Slider* slider = Throttle.get()) lever_ = shown_ = slider->value();
+}
 
 void ShipController::update() {
   const float dt = world().time().deltaTime;
+  lr::Slider* slider = Throttle.get();
   if (controlledByInput) {
     const lr::VehicleControls c = Controls.clamped();
-    const float lever = Throttle ? Throttle->value() : 0.0f;
-    mInput = {c.ShipSteer, lever + c.ShipThrottle};
+    // The slider shows more than the lever (see below), so a value other than the one shown
+    // last frame was put there by a drag or a binding: the lever now stands there.
+    if (slider && slider->value() != shown_) lever_ = slider->value();
+    mInput = {c.ShipSteer, lever_ + c.ShipThrottle};
+  }
+  // The slider shows the throttle the boat is given, whoever gives it: the lever, the keys,
+  // the gamepad or the bot (through the control record), or a driver setting `input`.
+  if (slider) {
+    slider->setValueWithoutNotify(mInput.y);
+    shown_ = slider->value();
   }
   if (lr::AudioSource* engine = BoatEngine.get())
     engine->setPitch(std::clamp(2 * mSpeed, 0.5f, 2.0f));

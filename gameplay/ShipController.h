@@ -6,6 +6,8 @@
 // It is a Vehicle like the cars and the plane: with controlledByInput it reads the control
 // record (ShipThrottle, ShipSteer) that PlayerControls fills from the "Vertical" and
 // "Horizontal" axes, plus the Throttle lever's value; otherwise whoever drives it sets `input`.
+// The Throttle slider is both: dragged, it sets the lever; every frame it shows the throttle
+// input in use, so it moves while a key or the gamepad pushes the boat on.
 
 #include <vector>
 
@@ -38,7 +40,7 @@ class ShipController : public lr::Vehicle {
   float maxMovementSpeed = 7;                          // units a second at full speed
   float maxTurningSpeed = 60;                          // degrees a second at full steering
   lr::Ref<lr::AudioSource> BoatEngine;
-  lr::Ref<lr::Slider> Throttle;  // the throttle lever, 0..1
+  lr::Ref<lr::Slider> Throttle;  // the throttle lever, 0..1, and the throttle shown
   lr::Ref<lr::Animator> handle;  // the steering handle's animation
 
   static void describe(lr::TypeBuilder<ShipController>& t);
@@ -55,6 +57,8 @@ class ShipController : public lr::Vehicle {
   lr::Vec2 input() const { return mInput; }
   void setInput(lr::Vec2 value) { mInput = value; }
   float speed() const { return mSpeed; }
+  // Where the player left the throttle lever (0..1).
+  float lever() const { return lever_; }
   float steering() const { return mSteering; }
   float targetSpeed() const { return mTargetSpeed; }
   float targetSteering() const { return mTargetSteering; }
@@ -76,6 +80,8 @@ class ShipController : public lr::Vehicle {
   float mTargetSpeed = 0;
   float mTargetSteering = 0;
   bool blocked_ = false;
+  float lever_ = 0;
+  float shown_ = 0;                // what the slider was set to show last frame
   lr::Ref<lr::GameObject> mTrans;  // its own object, taken at start
   lr::Ref<lr::GameObject> lastHit_;
 };

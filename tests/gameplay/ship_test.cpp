@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "gameplay/ShipController.h"
 #include "gameplay/ShipTilt.h"
 #include "gameplay/WaterCollide.h"
+#include "platform/input/input.h"
+#include "platform/kits/player_controls.h"
 #include "platform/kits/water.h"
 #include "platform/render/animator.h"
 #include "platform/ui/controls.h"
@@ -109,6 +112,47 @@ TEST_F(ShipTest, ReleasingEverythingLetsTheBoatCoastSmoothlyToAStop) {
   EXPECT_TRUE(smooth) << "speed falls a little every frame, never jumps";
   EXPECT_LT(ship_->speed(), 0.01f);
   EXPECT_LT(ship_->targetSpeed(), 0.01f);
+}
+
+// The on-screen throttle slider shows the throttle the boat is given, whoever gives it, and a
+// drag still sets the lever the keys add to. Each step holds its input for a few frames, then
+// reads the slider and the lever.
+TEST_F(ShipTest, TheThrottleSliderFollowsWhateverDrivesTheThrottle) {
+  auto& controls = ship_->gameObject().addComponent<lr::PlayerControls>();
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    float slider, lever;
+  };
+  lr::GamepadState pad;
+  pad.connected = true;
+  pad.rightTrigger = 0.6f;
+  const std::vector<Step> steps = {
+      {"nothing held", [] {}, 0, 0},
+      {"W held", [&] { input_.pressKey(lr::Key::W); }, 1, 0},
+      {"W released", [&] { input_.releaseKey(lr::Key::W); }, 0, 0},
+      {"the gamepad's right trigger", [&] { input_.setGamepad(pad); }, 0.6f, 0},
+      {"trigger released", [&] { input_.setGamepad({}); }, 0, 0},
+      {"the slider dragged", [&] { EXPECT_TRUE(lever_->slideTo(0.4f)); }, 0.4f, 0.4f},
+      {"W on top of the lever", [&] { input_.pressKey(lr::Key::W); }, 1, 0.4f},
+      {"W released again", [&] { input_.releaseKey(lr::Key::W); }, 0.4f, 0.4f},
+      {"S held: astern takes the lever's throttle away", [&] { input_.pressKey(lr::Key::S); }, 0,
+       0.4f},
+      {"S released", [&] { input_.releaseKey(lr::Key::S); }, 0.4f, 0.4f},
+      {"a driver writing the record (the bot's controls off)",
+       [&] {
+         controls.setEnabled(false);
+         lever_->slideTo(0);
+         ship_->Controls.ShipThrottle = 0.7f;
+       },
+       0.7f, 0},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    for (int i = 0; i < 5; ++i) world_.tick(kFrame);
+    EXPECT_NEAR(lever_->value(), step.slider, 1e-5) << step.what;
+    EXPECT_NEAR(ship_->lever(), step.lever, 1e-5) << step.what;
+  }
 }
 
 TEST_F(ShipTest, LeverAndStickAddUpToAThrottleInputOfTwo) {
