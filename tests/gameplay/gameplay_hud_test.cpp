@@ -1,5 +1,6 @@
 // What the gameplay screen shows a player, over the repository's gameplay scene: the minimap
-// marks the current objective's goal, and only that one.
+// marks the current objective's goal (and only that one), and the hit flash lies under the
+// interface it would otherwise hide.
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,29 @@ INSTANTIATE_TEST_SUITE_P(Levels, ObjectiveChain,
                          [](const auto& info) {
                            return "level" + std::to_string(info.param.level);
                          });
+
+// The hit flash is drawn before (under) every part of the interface a player reads or presses
+// during play: later siblings draw on top.
+TEST_F(GameplayHud, TheHitFlashLiesUnderTheInterface) {
+  ASSERT_NO_FATAL_FAILURE(start(0, 2));
+  const lr::GameObject* canvas = world_.find("Canvas");
+  ASSERT_NE(canvas, nullptr);
+  const lr::GameObject* flash = handler_->GetHitImage.get();
+  ASSERT_NE(flash, nullptr);
+  ASSERT_EQ(flash->parent(), canvas);
+  const size_t at = flash->siblingIndex();
+  for (const char* hud :
+       {"Controls", "VehicleButtons", "PlaneControlButton", "ShipControl", "HealthBar",
+        "ControlParent", "Timer", "InstructionText", "GameplayAmount", "PauseButton", "HelpButton",
+        "ExitButton", "Crosshair", "Instruction_Panel", "TapShoot"}) {
+    const lr::GameObject* o = canvas->find(hud);
+    ASSERT_NE(o, nullptr) << hud;
+    ASSERT_EQ(o->parent(), canvas) << hud;
+    EXPECT_LT(at, o->siblingIndex()) << "the flash covers " << hud;
+  }
+  handler_->Takedamage(1);
+  EXPECT_TRUE(flash->activeSelf()) << "a hit still flashes";
+}
 
 }  // namespace
 }  // namespace gameplay_test
