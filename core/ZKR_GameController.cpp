@@ -54,6 +54,7 @@ void ZKR_GameController::describe(lr::TypeBuilder<ZKR_GameController>& t) {
   t.field("States", &ZKR_GameController::States);
   t.field("GameWinDelay", &ZKR_GameController::GameWinDelay);
   t.field("GameLooseDelay", &ZKR_GameController::GameLooseDelay);
+  t.field("TimerWaitsForInstruction", &ZKR_GameController::TimerWaitsForInstruction);
   t.state("AudioSource_Parent", &ZKR_GameController::AudioSource_Parent);
   t.state("FX_AudioSource", &ZKR_GameController::FX_AudioSource);
   t.state("currentLevel", &ZKR_GameController::currentLevel);
@@ -67,9 +68,11 @@ void ZKR_GameController::describe(lr::TypeBuilder<ZKR_GameController>& t) {
   t.state("TimePerct", &ZKR_GameController::TimePerct);
   t.state("TimerPaused", static_cast<bool ZKR_GameController::*>(&ZKR_GameController::TimerPaused));
   t.state("AddCalled", &ZKR_GameController::AddCalled);
+  t.state("TimerStarted", &ZKR_GameController::TimerStarted);
   t.method("OnLevelCheck", &ZKR_GameController::OnLevelCheck);
   t.method("ShowInstruction", &ZKR_GameController::ShowInstruction);
   t.method("GameTimer", &ZKR_GameController::GameTimer);
+  t.method("StartLevelTimer", &ZKR_GameController::StartLevelTimer);
   t.method("TimeDelay", &ZKR_GameController::TimeDelay);
   t.method("PauseGame", &ZKR_GameController::PauseGame);
   t.method("ResumeGame", &ZKR_GameController::ResumeGame);
@@ -214,7 +217,12 @@ void ZKR_GameController::LevelSpecificDecisions() {
   if (!level->Objectives.empty()) ActivateFinishPoint();
   isTimerEnabled = level->isTimeBased;
   show(Game_Elements.Timer, isTimerEnabled);
-  if (isTimerEnabled) invokeRepeating("GameTimer", 0, 1);
+  if (!isTimerEnabled) return;
+  if (TimerWaitsForInstruction) {
+    ShowTime();  // the whole time, standing
+  } else {
+    StartLevelTimer();
+  }
 }
 
 void ZKR_GameController::ActivateFinishPoint() {
@@ -252,16 +260,25 @@ void ZKR_GameController::update() {
 
 // ---- timer -----------------------------------------------------------------------------------
 
-void ZKR_GameController::GameTimer() {
-  if (TimerPaused) return;
-  GameManager& game = GameManager::Instance();
-  if (LevelTime >= 0 && !isLoose() && game.Objectives >= 1) LevelTime -= 1;
+void ZKR_GameController::StartLevelTimer() {
+  if (!isTimerEnabled || TimerStarted) return;
+  TimerStarted = true;
+  invokeRepeating("GameTimer", 0, 1);
+}
 
+void ZKR_GameController::ShowTime() {
   const int s = static_cast<int>(LevelTime);
   minutes = s / 60;
   seconds = s % 60;
   time = twoDigits(minutes) + ":" + twoDigits(seconds);
   setText(Game_Elements.Timer_txt, time);
+}
+
+void ZKR_GameController::GameTimer() {
+  if (TimerPaused) return;
+  GameManager& game = GameManager::Instance();
+  if (LevelTime >= 0 && !isLoose() && game.Objectives >= 1) LevelTime -= 1;
+  ShowTime();
 
   if (LevelTime > 0 && LevelTime <= 15) {
     if (lr::Text* text = Game_Elements.Timer_txt.get()) text->setColor(lr::Color::red());
@@ -321,6 +338,7 @@ void ZKR_GameController::OnLevelCheck(int reasonIndex) {
 
 lr::Routine ZKR_GameController::OnLevelStatus() {
   cancelInvoke();
+  TimerStarted = true;  // an instruction dismissed after the outcome starts no clock
   GameManager::Instance().PauseTimer();
   show(SFX_Elements.CountDown, false);
 

@@ -180,6 +180,9 @@ class ZKR_GameController : public lr::Component, public LevelController {
   std::vector<GameOver> States;  // by the reasonIndex of GameManager.GameLoose
   float GameWinDelay = 0;
   float GameLooseDelay = 0;
+  // A timed level's clock stands at its full time until StartLevelTimer (the player has read
+  // the level's instruction) rather than running from the scene's start.
+  bool TimerWaitsForInstruction = false;
 
   // ---- run-time ----
   lr::Ref<lr::GameObject> AudioSource_Parent;
@@ -193,7 +196,8 @@ class ZKR_GameController : public lr::Component, public LevelController {
   std::string time;
   int reward = 0;
   float TimePerct = 0;
-  bool AddCalled = false;  // the end-of-level interstitial has been requested
+  bool AddCalled = false;     // the end-of-level interstitial has been requested
+  bool TimerStarted = false;  // the clock has run (or been stopped by the outcome)
 
   static void describe(lr::TypeBuilder<ZKR_GameController>& t);
 
@@ -214,6 +218,9 @@ class ZKR_GameController : public lr::Component, public LevelController {
   void ShowInstruction();
 
   // ---- timer and outcome ----
+  // Starts the clock of a timed level that waits for its instruction; once per level, and not
+  // after the outcome has stopped it.
+  void StartLevelTimer();
   void GameTimer();
   void OnLevelCheck(int reasonIndex) override;
   lr::Routine OnLevelStatus();
@@ -238,5 +245,6 @@ class ZKR_GameController : public lr::Component, public LevelController {
 
  private:
   void ReportLevelEvent(analytics::LevelEvent kind) const;
+  void ShowTime();
   void LoadScene(const std::string& name);
 };

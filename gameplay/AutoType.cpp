@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "core/ZKR_GameController.h"
 #include "gameplay/LevelContext.h"
 #include "gameplay/TypedText.h"
 #include "platform/engine/game_object.h"
@@ -128,10 +129,10 @@ void AutoType::OnOKClick() {
         level::show(*cutscene, true);
         level::show(Controls, false);
         invoke("L2Delay", kLevel2CutsceneSeconds);
-      } else {
-        enableLevel2Enemies();
-        level::pause(world());
+        return;  // the clock starts once the cutscene has played
       }
+      enableLevel2Enemies();
+      level::pause(world());
       break;
     case 6:
       enableAiDrivers(level6, 3, "level6");
@@ -145,6 +146,7 @@ void AutoType::OnOKClick() {
     default:
       break;
   }
+  startLevelTimer();
 }
 
 void AutoType::L2Delay() {
@@ -154,6 +156,13 @@ void AutoType::L2Delay() {
   level::show(Mode6_L2_CutScene, false);
   level::show(Controls, true);
   level::pause(world());
+  startLevelTimer();
+}
+
+// A timed level's clock waits for the player to have read what to do.
+void AutoType::startLevelTimer() {
+  if (auto* controller = world().findObjectOfType<ZKR_GameController>())
+    controller->StartLevelTimer();
 }
 
 void AutoType::OnclickTutorial(lr::GameObject* obj) {

@@ -2,8 +2,9 @@
 // The level's typed instruction (one per gameplay scene). Activate_levels types the mode's
 // instruction for the level letter by letter on real time, so it types out while the game is
 // paused too, and shows the OK button after OkButtonTime seconds of real time. OK hands the
-// controls to the player and switches on the level's enemies; level 2 also opens the
-// tap-to-shoot tutorial, which pauses the game until its button.
+// controls to the player, switches on the level's enemies and starts a timed level's clock;
+// level 2 also opens the tap-to-shoot tutorial, which pauses the game until its button (with
+// a cutscene first in some modes: the clock starts after it).
 
 #include <string>
 #include <vector>
@@ -67,6 +68,7 @@ class AutoType : public lr::Component {
 
  private:
   void L2Delay();
+  void startLevelTimer();
   lr::Routine TypeText();
   lr::Routine StartButton();
   void enableLevel2Enemies();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,49 @@ TEST_F(LevelTimer, PauseTimerHoldsTheClockUntilResumeTimer) {
   advance(5);
   EXPECT_EQ(clock(), "00:20");
 }
+
+// A clock that waits for the player stands at the whole time until StartLevelTimer, then runs
+// as any other: its first tick at once, one tick a second however often it is started, and
+// no start after the outcome has stopped it or on a level without a clock.
+struct WaitingClockCase {
+  const char* name;
+  int secondsAllowed;
+  int starts;         // StartLevelTimer calls after 10 s
+  bool lostFirst;     // the level is lost before the calls
+  std::string after;  // the clock 3 s after them
+  float timeLeft;
+};
+void PrintTo(const WaitingClockCase& c, std::ostream* os) { *os << c.name; }
+
+class WaitingClock : public LevelControllerTest,
+                     public ::testing::WithParamInterface<WaitingClockCase> {};
+
+TEST_P(WaitingClock, StandsUntilStartedThenRunsOnce) {
+  const WaitingClockCase& c = GetParam();
+  startSingleLevel(1, c.secondsAllowed,
+                   [](ZKR_GameController& g) { g.TimerWaitsForInstruction = true; });
+  advance(10);
+  EXPECT_EQ(controller->LevelTime, static_cast<float>(c.secondsAllowed));
+  if (c.secondsAllowed > 0) {
+    EXPECT_EQ(clock(), "00:30") << "the whole time, standing";
+  }
+  if (c.lostFirst) GameManager::Instance().GameLoose(0);
+  for (int i = 0; i < c.starts; ++i) controller->StartLevelTimer();
+  advance(3);
+  if (c.secondsAllowed > 0) {
+    EXPECT_EQ(clock(), c.after);
+  }
+  EXPECT_EQ(controller->LevelTime, c.timeLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WaitingClock,
+    ::testing::Values(WaitingClockCase{"NeverStarted", 30, 0, false, "00:30", 30},
+                      WaitingClockCase{"Started", 30, 1, false, "00:26", 26},
+                      WaitingClockCase{"StartedTwice", 30, 2, false, "00:26", 26},
+                      WaitingClockCase{"StartedAfterALoss", 30, 1, true, "00:30", 30},
+                      WaitingClockCase{"NoClockOnTheLevel", 0, 1, false, "", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelTimer, LossWaitsInGameTimeWhileFrozen) {
   startSingleLevel(1, 0);

@@ -70,8 +70,15 @@ TEST_F(GamePlayScene, EveryLevelSetsUpWithItsObjectsAndFirstObjective) {
   }
 }
 
+// The clock stands at the whole time while the instruction types and waits, and starts with
+// its OK.
 TEST_F(GamePlayScene, TimedLevelIsLostWhenTheClockRunsOut) {
   ZKR_GameController& c = play(7);  // 1:45
+  EXPECT_EQ(clock(), "01:45");
+  advance(8);
+  EXPECT_EQ(clock(), "01:45");
+  press("Canvas/Instruction_Panel/OK");
+  frame();
   EXPECT_EQ(clock(), "01:44");
   advance(104);
   EXPECT_EQ(clock(), "00:00");

@@ -581,6 +581,10 @@ TEST(Drive, AnInterstitialFollowsTheEndOfALevel) {
   ASSERT_EQ(s.ok(R"({"cmd":"step","seconds":5})")["scene"], "MainMenu");
   s.ok(R"({"cmd":"load","scene":"GamePlay"})");
   const uint64_t since = s.ok(R"({"cmd":"logs","level":"error"})")["next"].asUnsigned();
+  // The clock waits for the instruction's OK; started without it, the level's enemies stay
+  // off and the clock runs out.
+  s.ok(R"({"cmd":"step","seconds":1})");
+  s.ok(R"({"cmd":"call","path":"GameController","method":"StartLevelTimer"})");
   bool ended = false;
   for (int i = 0; i < 40 && !ended; ++i) {
     s.ok(R"({"cmd":"step","seconds":10})");

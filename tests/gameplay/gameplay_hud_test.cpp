@@ -1,6 +1,7 @@
-// What the gameplay screen shows a player, over the repository's gameplay scene: the minimap
-// marks the current objective's goal (and only that one), and the hit flash lies under the
-// interface it would otherwise hide.
+// What the gameplay screen shows a player, over the repository's gameplay scene: the clock of a
+// timed level stands until the player has read the instruction (and through cutscenes), the
+// minimap marks the current objective's goal (and only that one), and the hit flash lies under
+// the interface it would otherwise hide.
 
 #include <gtest/gtest.h>
 
@@ -81,12 +82,33 @@ class GameplayHud : public GameplaySceneTest {
 class HudEveryPair : public GameplayHud,
                      public ::testing::WithParamInterface<std::tuple<int, int>> {};
 
-TEST_P(HudEveryPair, TheHudShowsWhatThePairNeeds) {
+TEST_P(HudEveryPair, TheHudShowsWhatThePairNeedsAndTheClockWaitsForOk) {
   const auto [mode, level] = GetParam();
   ASSERT_NO_FATAL_FAILURE(start(mode, level));
+  const Level_Data& data = controller_->Levels.at(static_cast<size_t>(level - 1));
+  const float full = static_cast<float>(data.Minutes * 60 + data.Seconds);
+
+  // While the opening cutscene plays and the instruction types and waits, the clock stands at
+  // the level's whole time.
+  advance(5, 0.02);
   skipOpeningCutscene();
+  advance(5, 0.02);
+  if (data.isTimeBased) {
+    EXPECT_FLOAT_EQ(controller_->LevelTime, full) << "the clock ran before OK";
+    const lr::Text* clock = controller_->Game_Elements.Timer_txt.get();
+    ASSERT_NE(clock, nullptr);
+    const int whole = static_cast<int>(full);
+    const std::string mmss = (whole / 60 < 10 ? "0" : "") + std::to_string(whole / 60) + ":" +
+                             (whole % 60 < 10 ? "0" : "") + std::to_string(whole % 60);
+    EXPECT_EQ(clock->text(), mmss) << "the clock shows the time there is";
+  }
+
+  // Then OK: from then on the clock counts (its first tick at once).
   ASSERT_NO_FATAL_FAILURE(pressOk(mode, level));
   advance(2.5, 0.02);
+  if (data.isTimeBased) {
+    EXPECT_FLOAT_EQ(controller_->LevelTime, full - 3);
+  }
 
   const std::string goal = firstGoal(mode, level);
   const std::vector<std::string> goals = goalsOnTheMap();
@@ -103,6 +125,18 @@ INSTANTIATE_TEST_SUITE_P(EveryModeAndLevel, HudEveryPair,
                            return "mode" + std::to_string(std::get<0>(info.param)) + "_level" +
                                   std::to_string(std::get<1>(info.param));
                          });
+
+// Level 2's cutscene (modes 2, 4 and 5) comes after OK; the clock waits for it as well.
+TEST_F(GameplayHud, TheClockStandsThroughTheSecondLevelsCutscene) {
+  ASSERT_NO_FATAL_FAILURE(start(2, 2));
+  const float full = controller_->LevelTime;
+  advance(3, 0.02);
+  type().OnOKClick();
+  advance(3.9, 0.02);
+  EXPECT_FLOAT_EQ(controller_->LevelTime, full) << "during the cutscene";
+  advance(0.2, 0.02);
+  EXPECT_FLOAT_EQ(controller_->LevelTime, full - 1) << "the first tick as the cutscene ends";
+}
 
 // The goal marker moves on with the objectives: one at a time, the opened objective's, and
 // none once the last is done.
