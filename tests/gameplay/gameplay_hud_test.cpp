@@ -1,7 +1,7 @@
 // What the gameplay screen shows a player, over the repository's gameplay scene: the clock of a
 // timed level stands until the player has read the instruction (and through cutscenes), the
-// minimap marks the current objective's goal (and only that one), and the hit flash lies under
-// the interface it would otherwise hide.
+// crosshair shows only where tapping shoots, the minimap marks the current objective's goal
+// (and only that one), and the hit flash lies under the interface it would otherwise hide.
 
 #include <gtest/gtest.h>
 
@@ -62,6 +62,12 @@ class GameplayHud : public GameplaySceneTest {
     return out;
   }
 
+  bool shown(const std::string& path) const {
+    const lr::GameObject* o = world_.find("Canvas")->find(path);
+    EXPECT_NE(o, nullptr) << path;
+    return o && o->activeInHierarchy();
+  }
+
   // The opening cutscene, if the level has one: played to its end by its Skip.
   void skipOpeningCutscene() {
     for (CutsceneText* c : world_.findObjectsOfType<CutsceneText>())
@@ -109,6 +115,8 @@ TEST_P(HudEveryPair, TheHudShowsWhatThePairNeedsAndTheClockWaitsForOk) {
   if (data.isTimeBased) {
     EXPECT_FLOAT_EQ(controller_->LevelTime, full - 3);
   }
+
+  EXPECT_EQ(shown("Crosshair"), tapToShoot(level)) << "the crosshair goes with tap-to-shoot";
 
   const std::string goal = firstGoal(mode, level);
   const std::vector<std::string> goals = goalsOnTheMap();
