@@ -233,11 +233,14 @@ void ZKR_GameController::ActivateFinishPoint() {
   if (FinishCount != 0) {
     if (FinishCount >= n) {
       show(objectives[static_cast<size_t>(n - 1)].FinishPoint, false);
+      world().context().emit(ObjectiveOpened{});
       return;
     }
     show(objectives[static_cast<size_t>(FinishCount - 1)].FinishPoint, false);
   }
-  show(objectives[static_cast<size_t>(FinishCount)].FinishPoint, true);
+  const Objectives_Info& opened = objectives[static_cast<size_t>(FinishCount)];
+  show(opened.FinishPoint, true);
+  world().context().emit(ObjectiveOpened{FinishCount, opened.FinishPoint.get()});
   ShowInstruction();
 }
 

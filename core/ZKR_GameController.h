@@ -166,6 +166,13 @@ struct SFX_Objects {
   }
 };
 
+// Emitted through the world's context whenever the controller opens an objective, or closes
+// the last one (Index -1, no finish point): what the player must do now.
+struct ObjectiveOpened {
+  int Index = -1;                         // into the level's Objectives
+  lr::GameObject* FinishPoint = nullptr;  // may be empty: a kill count, a cutscene's end
+};
+
 class ZKR_GameController : public lr::Component, public LevelController {
   LR_COMPONENT(ZKR_GameController)
 

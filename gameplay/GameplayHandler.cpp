@@ -6,6 +6,7 @@
 #include "core/AdsManager.h"
 #include "core/GameManager.h"
 #include "gameplay/LevelContext.h"
+#include "gameplay/PlaneParkPoint.h"
 #include "platform/engine/application.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -32,6 +33,7 @@ void GameplayHandler::describe(lr::TypeBuilder<GameplayHandler>& t) {
   t.field("VehicleSettingPanel", &GameplayHandler::VehicleSettingPanel);
   t.field("Shoot", &GameplayHandler::Shoot);
   t.field("ParkBar", &GameplayHandler::ParkBar);
+  t.field("ParkBarObj", &GameplayHandler::ParkBarObj);
   t.field("GetHitImage", &GameplayHandler::GetHitImage);
   t.field("RevivePanel", &GameplayHandler::RevivePanel);
   t.field("FailPanel", &GameplayHandler::FailPanel);
@@ -104,6 +106,8 @@ void GameplayHandler::describe(lr::TypeBuilder<GameplayHandler>& t) {
 void GameplayHandler::awake() {
   Instance = this;
   world().context().publish<PlayerActivation>(*this);
+  world().context().subscribe<ObjectiveOpened>(
+      *this, [this](const ObjectiveOpened& objective) { onObjectiveOpened(objective); });
 }
 
 // ---- scene start ----
@@ -440,6 +444,25 @@ void GameplayHandler::L3_Delay() { GameManager::Instance().TaskComplete(); }
 void GameplayHandler::PlayerGetsOutOfParkedPoint() {
   if (lr::Image* bar = ParkBar.get()) bar->setFillAmount(0);
 }
+
+void GameplayHandler::onObjectiveOpened(const ObjectiveOpened& objective) {
+  const PlaneParkPoint* point =
+      objective.FinishPoint ? objective.FinishPoint->getComponent<PlaneParkPoint>() : nullptr;
+  parkingObjective_ = point && point->carparking;
+  // Whatever point the player stood in belonged to the objective before.
+  inParkPoint_ = false;
+  showParkBar();
+}
+
+void GameplayHandler::playerInParkPoint(bool inside) {
+  if (inParkPoint_ == inside) return;
+  inParkPoint_ = inside;
+  showParkBar();
+}
+
+bool GameplayHandler::parkBarShown() const { return parkingObjective_ || inParkPoint_; }
+
+void GameplayHandler::showParkBar() { level::show(ParkBarObj, parkBarShown()); }
 
 // ---- revive ----
 

@@ -58,6 +58,9 @@ class GameplayHandler : public lr::Component, public PlayerActivation, public Re
   lr::Ref<lr::GameObject> VehicleSettingPanel;
   lr::Ref<TouchShoot> Shoot;  // kept for the scene; the handler never uses it
   lr::Ref<lr::Image> ParkBar;
+  // The parking bar's frame: shown only while parking is what the player has to do (see
+  // showParkBar).
+  lr::Ref<lr::GameObject> ParkBarObj;
   lr::Ref<lr::GameObject> GetHitImage;
   lr::Ref<lr::GameObject> RevivePanel;
   lr::Ref<lr::GameObject> FailPanel;
@@ -139,6 +142,10 @@ class GameplayHandler : public lr::Component, public PlayerActivation, public Re
   // One step of the parking bar; scheduled by PlaneParkPoint as a repeating timed call.
   void Parked();
   void PlayerGetsOutOfParkedPoint();
+  // The parking bar shows while the current objective's point is a parking point, or while
+  // the player stands in one; PlaneParkPoint reports the player inside and out.
+  void playerInParkPoint(bool inside);
+  bool parkBarShown() const;
   void OnYesRewardedVideo();
   void OnNoRewardedVideo();
   void RewardedVideoCompleted() override;
@@ -170,6 +177,8 @@ class GameplayHandler : public lr::Component, public PlayerActivation, public Re
   void closingSequence(int mode);
   void chooseInput(bool joystick, bool touchPad, bool tilt);
   void setHealthBar();
+  void onObjectiveOpened(const ObjectiveOpened& objective);
+  void showParkBar();
   // The after-parking cutscene of the mode and level, or nullptr where parking completes at once.
   const lr::Ref<lr::GameObject>* afterParkingCutscene(int mode, int level) const;
   // Entry `index` of `list`, or nullptr with a warning naming the field.
@@ -177,5 +186,7 @@ class GameplayHandler : public lr::Component, public PlayerActivation, public Re
                         const char* field) const;
   lr::Routine BrakeRoutine(lr::Ref<lr::Rigidbody> body);
 
-  lr::Ref<AutoType> Type;  // found at scene start
+  lr::Ref<AutoType> Type;          // found at scene start
+  bool parkingObjective_ = false;  // the current objective's point is a parking point
+  bool inParkPoint_ = false;
 };

@@ -22,6 +22,7 @@ void PlaneParkPoint::onTriggerStay(lr::Collider& other) {
   }
   GameplayHandler* handler = GameplayHandler::Instance.get();
   if (!handler) return;
+  handler->playerInParkPoint(true);
   if (level::level() != 11 || handler->Kills == 4)
     handler->invokeRepeating("Parked", GameplayHandler::kParkFirst, GameplayHandler::kParkRepeat);
 }
@@ -32,6 +33,7 @@ void PlaneParkPoint::onTriggerExit(lr::Collider& other) {
   if (!handler) return;
   handler->cancelInvoke("Parked");
   handler->PlayerGetsOutOfParkedPoint();
+  if (carparking) handler->playerInParkPoint(false);
 }
 
 void PlaneParkPoint::Delay() { level::pause(world()); }

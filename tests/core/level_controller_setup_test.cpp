@@ -5,9 +5,13 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/ZKR_GameController.h"
 #include "core/ZKR_SaveLoad.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/world.h"
 #include "tests/core/level_controller_fixture.h"
 
 namespace core_test {
@@ -59,19 +63,34 @@ TEST_F(LevelSetUp, ResetsStatusTimeScaleDialogsAndListener) {
   }
 }
 
+// Notes every ObjectiveOpened signal: the objective's index and its finish point's name.
+class ObjectiveLog : public lr::Component {
+  LR_COMPONENT(ObjectiveLog)
+ public:
+  std::vector<std::pair<int, std::string>> opened;
+  void awake() override {
+    world().context().subscribe<ObjectiveOpened>(*this, [this](const ObjectiveOpened& o) {
+      opened.emplace_back(o.Index, o.FinishPoint ? o.FinishPoint->name() : "");
+    });
+  }
+  static void describe(lr::TypeBuilder<ObjectiveLog>&) {}
+};
+
 TEST_F(LevelSetUp, ThreeObjectivesOpenAndCloseInOrder) {
+  auto& signals = world_.createObject("Listener").addComponent<ObjectiveLog>();
   startSingleLevel(3);
   struct Step {
     std::vector<bool> visible;
     std::string instruction;
     int finishCount;
+    std::pair<int, std::string> signal;  // the last ObjectiveOpened
   };
   // Before any completion, then after each of the three.
   const std::vector<Step> steps = {
-      {{true, false, false}, "L1 goal 1", 1},
-      {{false, true, false}, "L1 goal 2", 2},
-      {{false, false, true}, "L1 goal 3", 3},
-      {{false, false, false}, "L1 goal 3", 3},
+      {{true, false, false}, "L1 goal 1", 1, {0, "Finish0"}},
+      {{false, true, false}, "L1 goal 2", 2, {1, "Finish1"}},
+      {{false, false, true}, "L1 goal 3", 3, {2, "Finish2"}},
+      {{false, false, false}, "L1 goal 3", 3, {-1, ""}},
   };
   for (size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE("after " + std::to_string(i) + " completions");
@@ -79,6 +98,8 @@ TEST_F(LevelSetUp, ThreeObjectivesOpenAndCloseInOrder) {
     EXPECT_EQ(finishShown(1), steps[i].visible);
     EXPECT_EQ(instruction(), steps[i].instruction);
     EXPECT_EQ(controller->FinishCount, steps[i].finishCount);
+    ASSERT_EQ(signals.opened.size(), i + 1) << "one signal per opening";
+    EXPECT_EQ(signals.opened.back(), steps[i].signal);
   }
   EXPECT_EQ(GameManager::Instance().Objectives, 0);
 }

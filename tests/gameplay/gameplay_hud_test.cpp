@@ -1,7 +1,8 @@
 // What the gameplay screen shows a player, over the repository's gameplay scene: the clock of a
 // timed level stands until the player has read the instruction (and through cutscenes), the
-// crosshair shows only where tapping shoots, the minimap marks the current objective's goal
-// (and only that one), and the hit flash lies under the interface it would otherwise hide.
+// crosshair shows only where tapping shoots, the parking bar only while parking is the task,
+// the minimap marks the current objective's goal (and only that one), and the hit flash lies
+// under the interface it would otherwise hide.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,12 @@ std::string firstGoal(int mode, int level) {
     default:
       return "";
   }
+}
+
+// Whether the level's first objective is to park a road vehicle.
+bool parksFirst(int mode, int level) {
+  const std::string goal = firstGoal(mode, level);
+  return goal == "Finish1";
 }
 
 bool secondLevelCutscene(int mode, int level) {
@@ -117,6 +124,7 @@ TEST_P(HudEveryPair, TheHudShowsWhatThePairNeedsAndTheClockWaitsForOk) {
   }
 
   EXPECT_EQ(shown("Crosshair"), tapToShoot(level)) << "the crosshair goes with tap-to-shoot";
+  EXPECT_EQ(shown("VehicleButtons/ParkBar"), parksFirst(mode, level));
 
   const std::string goal = firstGoal(mode, level);
   const std::vector<std::string> goals = goalsOnTheMap();
@@ -147,20 +155,22 @@ TEST_F(GameplayHud, TheClockStandsThroughTheSecondLevelsCutscene) {
 }
 
 // The goal marker moves on with the objectives: one at a time, the opened objective's, and
-// none once the last is done.
+// none once the last is done. The parking bar comes with a parking objective.
 struct ObjectiveSteps {
   int level;
   std::vector<std::string> goals;  // before each completion, then after the last
+  std::vector<bool> parkBar;
 };
 void PrintTo(const ObjectiveSteps& c, std::ostream* os) { *os << "level " << c.level; }
 
 class ObjectiveChain : public GameplayHud, public ::testing::WithParamInterface<ObjectiveSteps> {};
 
-TEST_P(ObjectiveChain, TheGoalMarkerFollowsTheOpenObjective) {
+TEST_P(ObjectiveChain, TheGoalMarkerAndTheParkingBarFollowTheOpenObjective) {
   const ObjectiveSteps& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(start(0, c.level));
   skipOpeningCutscene();
   ASSERT_NO_FATAL_FAILURE(pressOk(0, c.level));
+  ASSERT_EQ(c.goals.size(), c.parkBar.size());
   for (size_t i = 0; i < c.goals.size(); ++i) {
     advance(0.1, 0.02);
     const std::vector<std::string> goals = goalsOnTheMap();
@@ -169,18 +179,40 @@ TEST_P(ObjectiveChain, TheGoalMarkerFollowsTheOpenObjective) {
     } else {
       EXPECT_EQ(goals, std::vector<std::string>{c.goals[i]}) << "step " << i;
     }
+    EXPECT_EQ(shown("VehicleButtons/ParkBar"), c.parkBar[i]) << "step " << i;
     if (i + 1 < c.goals.size()) GameManager::Instance().TaskComplete();
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ObjectiveChain,
-                         ::testing::Values(ObjectiveSteps{1, {"LotZone", "Finish1", ""}},
-                                           ObjectiveSteps{2, {"", "Finish1", ""}},
-                                           ObjectiveSteps{9, {"", "Finish1", ""}},
-                                           ObjectiveSteps{3, {"Finish1", ""}}),
-                         [](const auto& info) {
-                           return "level" + std::to_string(info.param.level);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Levels, ObjectiveChain,
+    ::testing::Values(ObjectiveSteps{1, {"LotZone", "Finish1", ""}, {false, true, false}},
+                      ObjectiveSteps{2, {"", "Finish1", ""}, {false, true, false}},
+                      ObjectiveSteps{9, {"", "Finish1", ""}, {false, true, false}},
+                      ObjectiveSteps{3, {"Finish1", ""}, {true, false}}),
+    [](const auto& info) { return "level" + std::to_string(info.param.level); });
+
+// Standing in a parking point shows the bar, whatever the objective (a bay the player finds
+// before its objective opens shows where the bar would fill); leaving hides it again.
+TEST_F(GameplayHud, StandingInAParkingPointShowsTheBar) {
+  ASSERT_NO_FATAL_FAILURE(start(0, 2));
+  ASSERT_NO_FATAL_FAILURE(pressOk(0, 2));
+  EXPECT_FALSE(shown("VehicleButtons/ParkBar")) << "the kills come first on level 2";
+  lr::GameObject* bay = world_.find("Levels")->find("Level2/Finish1");
+  ASSERT_NE(bay, nullptr);
+  bay->setActive(true);  // as if it were open: the player's car drives into it
+  lr::GameObject* car = playerObject(0, Player::First);
+  auto* body = car->getComponent<lr::Rigidbody>();
+  ASSERT_NE(body, nullptr);
+  const lr::Vec3 outside = car->transform().position();
+  body->movePosition(bay->transform().position() + lr::Vec3{0, 0.6f, 0});
+  body->setVelocity({0, 0, 0});
+  advance(0.2, 0.02);
+  EXPECT_TRUE(shown("VehicleButtons/ParkBar"));
+  body->movePosition(outside);
+  advance(0.2, 0.02);
+  EXPECT_FALSE(shown("VehicleButtons/ParkBar"));
+}
 
 // The hit flash is drawn before (under) every part of the interface a player reads or presses
 // during play: later siblings draw on top.

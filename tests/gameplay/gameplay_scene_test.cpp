@@ -361,12 +361,12 @@ TEST_P(DrivingLesson, LessonThenTheBayWinsLevelOne) {
   EXPECT_EQ(GameManager::Instance().Objectives, 0);
 }
 
-// The top of the screen during the lesson: the ad banner (640x56 at the top centre of a 720-high
-// screen), then the lesson's panel, the parking bar, the objective line and the health bar, each
-// where it can be read: none overlaps another or runs under the banner.
+// The top of the screen during the lesson and once the bay is open: the ad banner (640x56 at the
+// top centre of a 720-high screen), then the lesson's panel, the parking bar, the objective
+// line and the health bar, each where it can be read: none overlaps another or runs under the
+// banner.
 TEST_P(DrivingLesson, TopPanelsKeepClearOfEachOtherAndOfTheBanner) {
   ASSERT_NO_FATAL_FAILURE(start(std::get<0>(GetParam()), 1));
-  advance(0.5, 0.02);
   const lr::Vec2 screen{1280, 720};
   const lr::ScreenRect banner{320, 664, 640, 56};
   // (root, path below it): the panels that are off now are found too, and left out.
@@ -374,25 +374,35 @@ TEST_P(DrivingLesson, TopPanelsKeepClearOfEachOtherAndOfTheBanner) {
       {"Canvas", "Timer"},           {"Canvas", "VehicleButtons/ParkBar"},
       {"Canvas", "InstructionText"}, {"Canvas", "HealthBar"},
       {"Canvas", "ControlParent"},   {"Levels", "Level1/Lesson/DrivingTutorial/MsgPanel"}};
-  std::vector<std::pair<std::string, lr::ScreenRect>> shown;
-  for (const auto& [root, path] : paths) {
-    lr::GameObject* top = world_.find(root);
-    ASSERT_NE(top, nullptr) << root;
-    lr::GameObject* o = top->find(path);
-    ASSERT_NE(o, nullptr) << path;
-    if (o->activeInHierarchy()) shown.emplace_back(path, lr::screenRect(*o, screen));
-  }
   auto overlap = [](const lr::ScreenRect& a, const lr::ScreenRect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
            b.y < a.y + a.height;
   };
-  ASSERT_GE(shown.size(), 3u) << "the lesson, the parking bar and the objective show together";
-  for (size_t i = 0; i < shown.size(); ++i) {
-    EXPECT_FALSE(overlap(shown[i].second, banner)) << shown[i].first << " under the banner";
-    for (size_t j = i + 1; j < shown.size(); ++j)
-      EXPECT_FALSE(overlap(shown[i].second, shown[j].second))
-          << shown[i].first << " over " << shown[j].first;
-  }
+  auto expectClear = [&](const std::vector<std::string>& together) {
+    std::vector<std::pair<std::string, lr::ScreenRect>> shown;
+    for (const auto& [root, path] : paths) {
+      lr::GameObject* top = world_.find(root);
+      ASSERT_NE(top, nullptr) << root;
+      lr::GameObject* o = top->find(path);
+      ASSERT_NE(o, nullptr) << path;
+      if (o->activeInHierarchy()) shown.emplace_back(path, lr::screenRect(*o, screen));
+    }
+    for (const std::string& name : together)
+      EXPECT_TRUE(
+          std::any_of(shown.begin(), shown.end(), [&](const auto& s) { return s.first == name; }))
+          << name << " shows";
+    for (size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_FALSE(overlap(shown[i].second, banner)) << shown[i].first << " under the banner";
+      for (size_t j = i + 1; j < shown.size(); ++j)
+        EXPECT_FALSE(overlap(shown[i].second, shown[j].second))
+            << shown[i].first << " over " << shown[j].first;
+    }
+  };
+  advance(0.5, 0.02);
+  expectClear({"Level1/Lesson/DrivingTutorial/MsgPanel", "InstructionText", "HealthBar"});
+  GameManager::Instance().TaskComplete();  // the lesson's objective: the bay opens
+  advance(0.5, 0.02);
+  expectClear({"VehicleButtons/ParkBar", "InstructionText", "HealthBar"});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, DrivingLesson,
