@@ -237,5 +237,20 @@ TEST_F(GameplayHud, TheHitFlashLiesUnderTheInterface) {
   EXPECT_TRUE(flash->activeSelf()) << "a hit still flashes";
 }
 
+// A cutscene fills the screen over the level's interface (the instruction's panel stands
+// open behind an opening cutscene, and must not dim its caption), under the dialogs.
+TEST_F(GameplayHud, CutscenesCoverTheInterfaceAndLieUnderTheDialogs) {
+  ASSERT_NO_FATAL_FAILURE(start(0, 1));
+  const lr::GameObject* canvas = world_.find("Canvas");
+  ASSERT_NE(canvas, nullptr);
+  const lr::GameObject* cutscenes = canvas->find("Cutscenes");
+  ASSERT_NE(cutscenes, nullptr);
+  ASSERT_TRUE(handler_->Instruction_Panel->activeSelf()) << "open behind the cutscene";
+  for (const char* under : {"Instruction_Panel", "TapShoot", "Timer", "HealthBar", "Controls"})
+    EXPECT_LT(canvas->find(under)->siblingIndex(), cutscenes->siblingIndex()) << under;
+  for (const char* over : {"LevelComplete", "LevelFailed", "PauseMenu", "RevivePanel"})
+    EXPECT_GT(canvas->find(over)->siblingIndex(), cutscenes->siblingIndex()) << over;
+}
+
 }  // namespace
 }  // namespace gameplay_test
