@@ -21,8 +21,10 @@ namespace {
 
 constexpr int64_t kFramesPerRun = 120;
 
-// With `timePasses`, each pass's average milliseconds per frame become counters ("ms_opaque"):
-// the passes wait for each other then, so the frame rate of that run is not the one to quote.
+// With `timePasses`, each pass's average milliseconds per frame become counters ("ms_opaque"),
+// and where the GL counts them its thousands of vertices, triangles and pixels ("kv_opaque",
+// "kt_opaque", "kpx_opaque"). The passes wait for each other then, so the frame rate of that
+// run is not the one to quote.
 // `renderScale` below 1 draws the 3D view at that share of the resolution (the interface stays
 // at full resolution).
 void runFrames(benchmark::State& state, const char* scene, bool timePasses, float renderScale = 1) {
@@ -63,10 +65,16 @@ void runFrames(benchmark::State& state, const char* scene, bool timePasses, floa
   // With real time (the rasteriser works on other threads), items per second is fps.
   state.SetItemsProcessed(state.iterations() * kFramesPerRun);
   for (const lr::desktop::PassTime& p : window->passTimes()) {
-    std::string name = "ms_" + p.pass;
+    std::string name = p.pass;
     for (char& c : name)
       if (c == ' ') c = '_';
-    state.counters[name] = p.milliseconds;
+    state.counters["ms_" + name] = p.milliseconds;
+    // Thousands per frame: vertices shaded, triangles set up, pixels shaded.
+    if (p.vertices >= 0) {
+      state.counters["kv_" + name] = p.vertices / 1000;
+      state.counters["kt_" + name] = p.triangles / 1000;
+      state.counters["kpx_" + name] = p.fragments / 1000;
+    }
   }
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);

@@ -196,8 +196,11 @@ std::vector<PassTime> Desktop::passTimes() const {
   for (const char* pass : kOrder) {
     auto it = totals.find(pass);
     if (it == totals.end() || it->second.count == 0) continue;
-    out.push_back(
-        {pass, it->second.milliseconds / static_cast<double>(it->second.count), it->second.count});
+    const PassTimer::Total& t = it->second;
+    const auto frames = static_cast<double>(t.count);
+    auto perFrame = [&](double sum) { return sum < 0 ? -1 : sum / frames; };
+    out.push_back({pass, t.milliseconds / frames, t.count, perFrame(t.vertices),
+                   perFrame(t.triangles), perFrame(t.fragments)});
   }
   return out;
 }

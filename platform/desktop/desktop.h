@@ -41,11 +41,13 @@ struct DesktopOptions {
   bool timePasses = false;
 };
 
-// The average wall time per frame of one pass, and in how many frames it ran.
+// The average wall time per frame of one pass, and in how many frames it ran; its average
+// vertices, triangles and pixels shaded per frame (-1 where the GL does not count them).
 struct PassTime {
   std::string pass;
   double milliseconds = 0;
   long frames = 0;
+  double vertices = -1, triangles = -1, fragments = -1;
 };
 
 // What the front end runs. `tick` advances the game by one frame of the given seconds.
