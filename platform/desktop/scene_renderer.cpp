@@ -721,6 +721,30 @@ void SceneRenderer::drawView(const World& world, Frame& frame, const View& view)
     return std::tie(a->geometry, a->mirrored, a->depth) <
            std::tie(b->geometry, b->mirrored, b->depth);
   });
+  // Then the batches themselves front to back by their nearest piece, so that what stands
+  // near the camera hides what is behind it before that is shaded (a ground reaching far
+  // away goes after the things on it).
+  struct Run {
+    size_t begin, end;
+    float nearest;
+  };
+  std::vector<Run> runs;
+  for (size_t i = 0; i < opaque.size();) {
+    size_t j = i + 1;
+    while (j < opaque.size() && opaque[j]->geometry == opaque[i]->geometry &&
+           opaque[j]->mirrored == opaque[i]->mirrored)
+      ++j;
+    runs.push_back({i, j, opaque[i]->depth});
+    i = j;
+  }
+  std::stable_sort(runs.begin(), runs.end(),
+                   [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
+  std::vector<const Piece*> ordered;
+  ordered.reserve(opaque.size());
+  for (const Run& r : runs)
+    ordered.insert(ordered.end(), opaque.begin() + static_cast<std::ptrdiff_t>(r.begin),
+                   opaque.begin() + static_cast<std::ptrdiff_t>(r.end));
+  opaque.swap(ordered);
   std::sort(translucent.begin(), translucent.end(),
             [](const Piece* a, const Piece* b) { return a->depth > b->depth; });
 
