@@ -25,9 +25,13 @@ namespace lr::desktop {
 namespace {
 
 // Per instance: the model matrix (four columns), the tint and the normal matrix (the inverse
-// transpose, made once per instance on the CPU: the rasteriser shades vertices on one thread,
-// so per-vertex work is dear), so uneven scale keeps normals perpendicular; a face seen from behind
-// turns its normal to the viewer, so a model's inward normal or winding cannot darken it.
+// transpose, made once per instance on the CPU), so uneven scale keeps normals perpendicular;
+// a face seen from behind turns its normal to the viewer, so a model's inward normal or
+// winding cannot darken it. The sun's light is worked out per vertex: the models are flat
+// shaded, so it is the same over a face as per pixel would give, and the software rasteriser
+// pays for every instruction of every pixel. The sun's view is orthographic, so the shadow
+// map's coordinates are linear over a face and are interpolated exactly too. Fog stays per
+// pixel: it follows the distance, which is not linear over a large face such as a ground.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -37,72 +41,73 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in mat3 iNormal;
 uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
-out vec3 vNormal;
-out vec4 vColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 vAmbient;  // base colour under the ambient light; its alpha
+out vec3 vSunlit;   // what the sun adds where it is not shadowed
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
-#if defined(FOG) || defined(SHADOWS)
-out vec3 vWorld;
+#ifdef FOG
+out vec3 vFromCamera;
+#endif
+#ifdef SHADOWS
+uniform mat4 uLightViewProj;
+out vec3 vShadow;  // in the shadow map: x, y and depth in 0..1
 #endif
 void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
-  vec3 n = iNormal * aNormal;
+  vec3 n = normalize(iNormal * aNormal);
   if (dot(n, uCameraPos - world.xyz) < 0.0) n = -n;  // faces seen from behind: lit as fronts
-  vNormal = n;
-  vColor = iColor;
+  vAmbient = vec4(iColor.rgb * uAmbient, iColor.a);
+  vSunlit = iColor.rgb * uLightColor * max(dot(n, -uLightDir), 0.0);
 #ifdef TEXTURED
   vUv = aUv;
 #endif
-#if defined(FOG) || defined(SHADOWS)
-  vWorld = world.xyz;
+#ifdef FOG
+  vFromCamera = world.xyz - uCameraPos;
+#endif
+#ifdef SHADOWS
+  vShadow = (uLightViewProj * world).xyz * 0.5 + 0.5;
 #endif
   gl_Position = uViewProj * world;
 }
 )";
 
 const char* kMeshFragment = R"(
-in vec3 vNormal;
-in vec4 vColor;
+in vec4 vAmbient;
+in vec3 vSunlit;
 #ifdef TEXTURED
 in vec2 vUv;
 uniform sampler2D uTexture;
 #endif
-#if defined(FOG) || defined(SHADOWS)
-in vec3 vWorld;
-#endif
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 #ifdef FOG
-uniform vec3 uCameraPos;
+in vec3 vFromCamera;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;  // start, end
 #endif
 #ifdef SHADOWS
+in vec3 vShadow;
 uniform sampler2DShadow uShadowMap;
-uniform mat4 uLightViewProj;
 #endif
 out vec4 fragColor;
 void main() {
-  float diffuse = max(dot(normalize(vNormal), -uLightDir), 0.0);
+  vec3 sun = vSunlit;
 #ifdef SHADOWS
-  vec4 l = uLightViewProj * vec4(vWorld, 1.0);
-  vec3 c = l.xyz / l.w * 0.5 + 0.5;
+  vec3 c = vShadow;
   if (c.x > 0.0 && c.x < 1.0 && c.y > 0.0 && c.y < 1.0 && c.z < 1.0)
-    diffuse *= texture(uShadowMap, vec3(c.xy, c.z - 0.0005));  // 2x2 filtered compare
+    sun *= texture(uShadowMap, vec3(c.xy, c.z - 0.0005));  // 2x2 filtered compare
 #endif
-  vec4 base = vColor;
+  vec4 colour = vec4(vAmbient.rgb + sun, vAmbient.a);
 #ifdef TEXTURED
-  base *= texture(uTexture, vUv);
+  colour *= texture(uTexture, vUv);
 #endif
-  vec3 colour = base.rgb * (uAmbient + uLightColor * diffuse);
 #ifdef FOG
-  float f = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x),
-                  0.0, 1.0);
-  colour = mix(colour, uFogColor, f);
+  float f = clamp((length(vFromCamera) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+  colour.rgb = mix(colour.rgb, uFogColor, f);
 #endif
-  fragColor = vec4(colour, base.a);
+  fragColor = colour;
 }
 )";
 
