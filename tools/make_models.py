@@ -8,6 +8,9 @@ material per colour, and stored as one .gltf file with its buffer embedded, so t
 deterministic text that diffs and reviews like any other asset. Parts that the game moves
 (wheels, propellers) are nodes of their own, named "Wheel_FL", "Wheel_FR", "Wheel_RL",
 "Wheel_RR" and "Propeller". Models face +Z with +Y up, one unit a metre, resting on y = 0.
+Small models that a level scatters by the hundred (trees, barrels, crates, fences) also carry a
+far level: fewer triangles, drawn in their place where they cover little of the view
+(glTF's MSFT_lod, with the coverages in the root node's MSFT_screencoverage).
 """
 
 import base64
@@ -44,8 +47,10 @@ class Part:
             self.indices += [base, base + i, base + i + 1]
 
 
-def box(part, center, size, taper=(1.0, 1.0)):
-    """An axis-aligned box; `taper` scales the top face in x and z (for cabins and roofs)."""
+def box(part, center, size, taper=(1.0, 1.0), skip=()):
+    """An axis-aligned box; `taper` scales the top face in x and z (for cabins and roofs).
+    `skip` names faces left out ("bottom", "top", "back", "front", "left", "right"): a far
+    level drops those that never show, such as the bottom of what stands on the ground."""
     cx, cy, cz = center
     hx, hy, hz = size[0] / 2, size[1] / 2, size[2] / 2
     tx, tz = hx * taper[0], hz * taper[1]
@@ -53,12 +58,12 @@ def box(part, center, size, taper=(1.0, 1.0)):
          (cx + hx, cy - hy, cz + hz), (cx - hx, cy - hy, cz + hz)]
     t = [(cx - tx, cy + hy, cz - tz), (cx + tx, cy + hy, cz - tz),
          (cx + tx, cy + hy, cz + tz), (cx - tx, cy + hy, cz + tz)]
-    part.face([b[0], b[1], b[2], b[3]])  # bottom, facing down
-    part.face([t[3], t[2], t[1], t[0]])  # top
-    part.face([b[0], t[0], t[1], b[1]])  # back (-z)
-    part.face([b[2], t[2], t[3], b[3]])  # front (+z)
-    part.face([b[3], t[3], t[0], b[0]])  # left (-x)
-    part.face([b[1], t[1], t[2], b[2]])  # right (+x)
+    faces = {"bottom": [b[0], b[1], b[2], b[3]], "top": [t[3], t[2], t[1], t[0]],
+             "back": [b[0], t[0], t[1], b[1]], "front": [b[2], t[2], t[3], b[3]],
+             "left": [b[3], t[3], t[0], b[0]], "right": [b[1], t[1], t[2], b[2]]}
+    for name in ("bottom", "top", "back", "front", "left", "right"):
+        if name not in skip:
+            part.face(faces[name])
 
 
 def panel(part, center, size, facing):
@@ -77,8 +82,9 @@ def panel(part, center, size, facing):
     part.face(pts)
 
 
-def cylinder(part, center, radius, length, axis="y", segments=12, radius2=None):
-    """A closed cylinder (or a cone frustum with `radius2` at the far end) along an axis."""
+def cylinder(part, center, radius, length, axis="y", segments=12, radius2=None, caps=(True, True)):
+    """A closed cylinder (or a cone frustum with `radius2` at the far end) along an axis;
+    `caps` says which ends (near, far) are closed."""
     r2 = radius if radius2 is None else radius2
 
     def at(angle, along, r):
@@ -104,8 +110,9 @@ def cylinder(part, center, radius, length, axis="y", segments=12, radius2=None):
             quad = [low[i], low[j], high[i]]
         part.face(list(reversed(quad)) if flip else quad)
     cap_low = list(reversed(low)) if not flip else low
-    part.face(cap_low)
-    if r2 > 1e-6:
+    if caps[0]:
+        part.face(cap_low)
+    if r2 > 1e-6 and caps[1]:
         part.face(list(reversed(high)) if flip else high)
 
 
@@ -132,6 +139,11 @@ class Node:
         self.translation = translation
         self.parts = {}  # colour name -> Part
         self.children = []
+        # On a model's root: its simpler stand-ins for far off, as (root node, coverage), and
+        # the coverage (the share of the view's height its bounding sphere spans) down to
+        # which the full model is drawn.
+        self.levels = []
+        self.coverage = 0.0
 
     def part(self, colour):
         return self.parts.setdefault(colour, Part())
@@ -294,17 +306,21 @@ def building(name, floors, colour, width=10.0, depth=10.0):
     return root
 
 
-def tree(name, pine):
-    root = Node(name)
+def tree(name, pine, far=False):
+    """A tree; `far`: its far level, with fewer sides and no faces underneath."""
+    root = Node(name + ("Far" if far else ""))
     body = root.child("Body")
-    cylinder(body.part("trunk"), (0, 0.9, 0), 0.18, 1.8, segments=6)
+    caps = (False, False) if far else (True, True)
+    cylinder(body.part("trunk"), (0, 0.9, 0), 0.18, 1.8, segments=4 if far else 6, caps=caps)
     if pine:
         for i, r in enumerate((1.6, 1.25, 0.9)):
-            cylinder(body.part("pine"), (0, 2.2 + i * 1.1, 0), r, 1.8, segments=7, radius2=0.0)
+            cylinder(body.part("pine"), (0, 2.2 + i * 1.1, 0), r, 1.8, segments=5 if far else 7,
+                     radius2=0.0, caps=caps)
     else:
-        box(body.part("leaf"), (0, 3.0, 0), (2.6, 2.2, 2.6), taper=(0.6, 0.6))
-        box(body.part("leaf"), (0, 2.0, 0), (2.2, 0.6, 2.2), taper=(1.2, 1.2))
-    return root
+        under = ("bottom",) if far else ()
+        box(body.part("leaf"), (0, 3.0, 0), (2.6, 2.2, 2.6), taper=(0.6, 0.6), skip=under)
+        box(body.part("leaf"), (0, 2.0, 0), (2.2, 0.6, 2.2), taper=(1.2, 1.2), skip=under)
+    return root if far else with_far_level(root, tree(name, pine, far=True))
 
 
 def road_straight():
@@ -381,6 +397,19 @@ def parking_bays():
     return root
 
 
+# The share of the view's height (of a model's bounding sphere) below which the far level of a
+# small model stands in: about 35 pixels of a 720-pixel view, where the dropped detail (a
+# barrel's rim, a crate's slats, a tree's caps and segments) spans a pixel or two at most.
+FAR_COVERAGE = 0.05
+
+
+def with_far_level(model, far):
+    """Sets `far` (a root node of its own) as the model's far level."""
+    model.coverage = FAR_COVERAGE
+    model.levels.append((far, 0.0))
+    return model
+
+
 def fence():
     root = Node("Fence")
     body = root.child("Body")
@@ -388,7 +417,13 @@ def fence():
         box(body.part("fence"), (x, 0.6, 0), (0.12, 1.2, 0.12))
     for y in (0.4, 0.9):
         box(body.part("fence"), (0, y, 0), (4.2, 0.1, 0.05))
-    return root
+    far = Node("FenceFar")
+    body = far.child("Body")
+    for x in (-2.0, 2.0):  # the middle post would be under a pixel wide that far off
+        box(body.part("fence"), (x, 0.6, 0), (0.12, 1.2, 0.12), skip=("bottom",))
+    for y in (0.4, 0.9):  # rails: their undersides do not show from above the ground
+        box(body.part("fence"), (0, y, 0), (4.2, 0.1, 0.05), skip=("bottom",))
+    return with_far_level(root, far)
 
 
 def barrel():
@@ -396,7 +431,13 @@ def barrel():
     body = root.child("Body")
     cylinder(body.part("barrel"), (0, 0.45, 0), 0.3, 0.9, segments=10)
     cylinder(body.part("steel"), (0, 0.9, 0), 0.31, 0.02, segments=10)  # the lid's rim
-    return root
+    far = Node("BarrelFar")
+    body = far.child("Body")
+    cylinder(body.part("barrel"), (0, 0.45, 0), 0.3, 0.9, segments=6, caps=(False, False))
+    lid = [(math.cos(a) * 0.31, 0.9, math.sin(a) * 0.31)
+           for a in (2 * math.pi * i / 6 for i in range(6))]
+    body.part("steel").face(list(reversed(lid)))  # the lid, facing up
+    return with_far_level(root, far)
 
 
 def crate():
@@ -406,7 +447,13 @@ def crate():
     for z in (-0.51, 0.51):
         box(body.part("wood"), (0, 0.5, z), (0.9, 0.12, 0.02))
         box(body.part("wood"), (0, 0.5, z), (0.12, 0.9, 0.02))
-    return root
+    far = Node("CrateFar")
+    body = far.child("Body")
+    box(body.part("crate"), (0, 0.5, 0), (1.0, 1.0, 1.0), skip=("bottom",))
+    for z, facing in ((-0.51, "-z"), (0.51, "+z")):  # the slats as flat panels
+        panel(body.part("wood"), (0, 0.5, z), (0.9, 0.12), facing)
+        panel(body.part("wood"), (0, 0.5, z), (0.12, 0.9), facing)
+    return with_far_level(root, far)
 
 
 def models():
@@ -508,6 +555,12 @@ def write_gltf(root, path):
         return index
 
     add_node(root)
+    extensions = {}
+    if root.levels:  # the far levels' roots follow the model's own nodes, outside the scene
+        ids = [add_node(level) for level, _ in root.levels]
+        nodes[0]["extensions"] = {"MSFT_lod": {"ids": ids}}
+        nodes[0]["extras"] = {"MSFT_screencoverage": [root.coverage] + [c for _, c in root.levels]}
+        extensions["extensionsUsed"] = ["MSFT_lod"]
     doc = {
         "asset": {"version": "2.0", "generator": "tools/make_models.py"},
         "scene": 0,
@@ -519,6 +572,7 @@ def write_gltf(root, path):
         "bufferViews": views,
         "buffers": [{"byteLength": len(buffer), "uri": "data:application/octet-stream;base64,"
                      + base64.b64encode(bytes(buffer)).decode("ascii")}],
+        **extensions,
     }
     with open(path, "w", encoding="utf-8") as f:
         json.dump(doc, f, indent=1)

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <span>
 #include <tuple>
 #include <vector>
@@ -273,6 +274,10 @@ struct SceneRenderer::Piece {
   bool castsShadow;
   bool mirrored = false;  // a negative scale turns its faces' winding round
   float depth = 0;        // along the current view's axis
+  // The share of the view's height the renderer's bounding sphere may cover for this piece
+  // to be drawn: a model's levels of detail take turns by it.
+  float minCoverage = 0, maxCoverage = std::numeric_limits<float>::infinity();
+  bool fullDetail = true;  // of the full model (not a simpler level), the one casting shadows
 };
 
 namespace {
@@ -310,6 +315,7 @@ struct SceneRenderer::View {
   bool perspective = true;  // depth sorting by distance along the view axis either way
   // Pixels a unit of radius spans: at unit depth (perspective) or anywhere (orthographic).
   float pixelsPerUnit = 1;
+  float heightPixels = 1;
   bool timed = true;  // its passes go to the pass timer
 };
 
@@ -445,13 +451,21 @@ const SceneRenderer::GpuModel* SceneRenderer::upload(const std::shared_ptr<const
       gpu.geometry.push_back(g);
     }
   }
-  for (const ModelNode& node : model->nodes) {
-    if (node.mesh < 0) continue;
-    const int first = firstOfMesh[static_cast<size_t>(node.mesh)];
-    const auto count = static_cast<int>(model->meshes[static_cast<size_t>(node.mesh)].size());
-    const int nodeIndex = static_cast<int>(&node - model->nodes.data());
-    for (int i = 0; i < count; ++i)
-      gpu.pieces.push_back({first + i, nodeIndex, toMat4(node.global)});
+  auto addPieces = [&](const std::vector<ModelNode>& nodes, int level) {
+    for (const ModelNode& node : nodes) {
+      if (node.mesh < 0) continue;
+      const int first = firstOfMesh[static_cast<size_t>(node.mesh)];
+      const auto count = static_cast<int>(model->meshes[static_cast<size_t>(node.mesh)].size());
+      const int nodeIndex = static_cast<int>(&node - nodes.data());
+      for (int i = 0; i < count; ++i)
+        gpu.pieces.push_back({first + i, nodeIndex, level, toMat4(node.global)});
+    }
+  };
+  addPieces(model->nodes, 0);
+  gpu.minCoverage.push_back(model->minCoverage);
+  for (const ModelLevel& level : model->levels) {
+    addPieces(level.nodes, static_cast<int>(gpu.minCoverage.size()));
+    gpu.minCoverage.push_back(level.minCoverage);
   }
   return &(models_[model.get()] = std::move(gpu));
 }
@@ -595,10 +609,17 @@ void SceneRenderer::collect(const World& world, Frame& frame) {
         const Geometry& g = gpu->geometry[static_cast<size_t>(piece.geometry)];
         const Color c = tintBy(g.colour, r->Colour);
         translucent = translucent || c.a < 0.999f;
-        const Mat4 node =
-            posed.empty() ? piece.transform : toMat4(posed[static_cast<size_t>(piece.node)]);
+        // Simpler levels stand in only far off, where a turned wheel does not show.
+        const Mat4 node = posed.empty() || piece.level > 0
+                              ? piece.transform
+                              : toMat4(posed[static_cast<size_t>(piece.node)]);
         const Mat4 m = objectMatrix * node;
-        frame.pieces.push_back({&g, m, c, centre, radius, r->CastShadows, mirrors(m)});
+        Piece out{&g, m, c, centre, radius, r->CastShadows, mirrors(m)};
+        const auto level = static_cast<size_t>(piece.level);
+        out.minCoverage = gpu->minCoverage[level];
+        if (level > 0) out.maxCoverage = gpu->minCoverage[level - 1];
+        out.fullDetail = level == 0;
+        frame.pieces.push_back(out);
       }
     } else {
       const int shape = static_cast<int>(r->Shape) % kShapes;
@@ -649,7 +670,7 @@ void SceneRenderer::renderShadowMap(Frame& frame, Vec3 focus) {
   const Frustum frustum(frame.lightViewProj);
   std::vector<const Piece*> casters;
   for (const Piece& p : frame.pieces)
-    if (p.castsShadow && p.colour.a >= 0.999f && frustum.sees(p.centre, p.radius))
+    if (p.castsShadow && p.fullDetail && p.colour.a >= 0.999f && frustum.sees(p.centre, p.radius))
       casters.push_back(&p);
   // The map is kept while the sun, the region it covers and every caster stay as they were
   // (a still scene, a parked camera): drawing it costs as much as a third of the view.
@@ -718,6 +739,9 @@ void SceneRenderer::drawView(const World& world, Frame& frame, const View& view)
     const float along = std::max(dot(p.centre - view.position, forward), 1e-3f);
     const float pixels = p.radius * view.pixelsPerUnit / (view.perspective ? along : 1.0f);
     if (pixels < kSmallestPixels) continue;
+    const float coverage = 2 * pixels / view.heightPixels;
+    if (coverage < p.minCoverage || coverage >= p.maxCoverage) continue;
+    if (!p.fullDetail && view.timed) ++stats_.simplerPieces;
     (p.colour.a < 0.999f ? translucent : opaque).push_back(&p);
   }
   // Opaque: grouped by geometry and handedness (then roughly front to back, so that the depth
@@ -846,6 +870,7 @@ void SceneRenderer::render(const World& world, int width, int height) {
     view.viewProj = Mat4::perspective(view.fov, aspect, nearClip, farClip) *
                     Mat4::view(view.position, view.rotation);
     view.pixelsPerUnit = static_cast<float>(height) * 0.5f / std::tan(view.fov * 0.5f * kDeg2Rad);
+    view.heightPixels = static_cast<float>(height);
     // The sky is drawn after the opaque geometry, only where the depth is still at the far
     // plane: the software rasteriser's cost is per shaded pixel, and the ground often covers
     // most of the screen.
@@ -909,6 +934,7 @@ GLuint SceneRenderer::renderMinimap(const World& world, const Minimap& map, int 
   view.particles = false;
   view.perspective = false;
   view.pixelsPerUnit = static_cast<float>(size) * 0.5f / range;
+  view.heightPixels = static_cast<float>(size);
   view.timed = false;  // charged whole to "minimap" by the caller
 
   std::vector<DrawnPiece> from;

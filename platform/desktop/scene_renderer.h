@@ -70,6 +70,7 @@ class SceneRenderer {
     int shadowMapsKept = 0;  // 1: last frame's shadow map still held, nothing redrawn
     int minimapsKept = 0;    // 1: the minimap's texture still held
     int minimapDraws = 0;    // of meshes into the minimap (not in drawCalls)
+    int simplerPieces = 0;   // pieces of the main view drawn from a model's simpler level
   };
   const Stats& lastFrame() const { return stats_; }
 
@@ -100,10 +101,12 @@ class SceneRenderer {
     std::vector<Geometry> geometry;  // every primitive of every mesh
     struct NodePiece {
       int geometry;
-      int node;
+      int node;        // in the nodes of its level
+      int level;       // 0: the full model, then its simpler levels
       Mat4 transform;  // the node's, as authored
     };
     std::vector<NodePiece> pieces;
+    std::vector<float> minCoverage;  // by level
     std::vector<GLuint> textures;
   };
 

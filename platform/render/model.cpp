@@ -228,6 +228,56 @@ bool readPrimitive(const tinygltf::Model& g, const tinygltf::Primitive& p, Model
   return true;
 }
 
+// Appends the node trees under `roots` to `out`, parents first, with their transforms within
+// the model. A node reached twice (a cycle, or shared) is an error.
+bool readNodes(const tinygltf::Model& g, const std::vector<int>& roots, int meshCount,
+               std::vector<bool>& seen, std::vector<ModelNode>* out, std::string* error) {
+  struct Pending {
+    int gltf, parent;
+  };
+  std::vector<Pending> queue;
+  for (int r : roots) queue.push_back({r, -1});
+  for (size_t q = 0; q < queue.size(); ++q) {
+    const auto [index, parent] = queue[q];
+    if (index < 0 || index >= static_cast<int>(g.nodes.size()) ||
+        seen[static_cast<size_t>(index)]) {
+      *error = "node " + std::to_string(index) + " is missing or reached twice";
+      return false;
+    }
+    seen[static_cast<size_t>(index)] = true;
+    const tinygltf::Node& n = g.nodes[static_cast<size_t>(index)];
+    ModelNode node;
+    node.name = n.name;
+    node.parent = parent;
+    node.mesh = n.mesh < meshCount ? n.mesh : -1;
+    ModelMatrix local;
+    if (n.matrix.size() == 16) {
+      for (int i = 0; i < 16; ++i)
+        local[static_cast<size_t>(i)] = static_cast<float>(n.matrix[static_cast<size_t>(i)]);
+      node.translation = {local[12], local[13], local[14]};
+    } else {
+      if (n.translation.size() == 3)
+        node.translation = {static_cast<float>(n.translation[0]),
+                            static_cast<float>(n.translation[1]),
+                            static_cast<float>(n.translation[2])};
+      if (n.rotation.size() == 4)
+        node.rotation = Quat{static_cast<float>(n.rotation[0]), static_cast<float>(n.rotation[1]),
+                             static_cast<float>(n.rotation[2]), static_cast<float>(n.rotation[3])}
+                            .normalized();
+      if (n.scale.size() == 3)
+        node.scale = {static_cast<float>(n.scale[0]), static_cast<float>(n.scale[1]),
+                      static_cast<float>(n.scale[2])};
+      local = modelMatrixTrs(node.translation, node.rotation, node.scale);
+    }
+    node.local = local;
+    node.global = parent < 0 ? local : (*out)[static_cast<size_t>(parent)].global * local;
+    const int self = static_cast<int>(out->size());
+    out->push_back(std::move(node));
+    for (int child : n.children) queue.push_back({child, self});
+  }
+  return true;
+}
+
 std::shared_ptr<Model> convert(const tinygltf::Model& g, std::string name, std::string* error) {
   auto model = std::make_shared<Model>();
   model->name = std::move(name);
@@ -286,48 +336,39 @@ std::shared_ptr<Model> convert(const tinygltf::Model& g, std::string name, std::
   std::vector<int> roots;
   if (sceneIndex < static_cast<int>(g.scenes.size()))
     roots = g.scenes[static_cast<size_t>(sceneIndex)].nodes;
-  struct Pending {
-    int gltf, parent;
-  };
-  std::vector<Pending> queue;
-  for (int r : roots) queue.push_back({r, -1});
-  for (size_t q = 0; q < queue.size(); ++q) {
-    const auto [index, parent] = queue[q];
-    if (index < 0 || index >= static_cast<int>(g.nodes.size()) ||
-        seen[static_cast<size_t>(index)]) {
-      *error = "node " + std::to_string(index) + " is missing or reached twice";
-      return nullptr;
+  if (!readNodes(g, roots, static_cast<int>(model->meshes.size()), seen, &model->nodes, error))
+    return nullptr;
+  // Simpler levels of a model with one root: the nodes its MSFT_lod lists, each drawn down to
+  // the coverage its MSFT_screencoverage gives (a level without one is not used).
+  if (roots.size() == 1) {
+    const tinygltf::Node& root = g.nodes[static_cast<size_t>(roots[0])];
+    static const tinygltf::Value kNone;
+    const auto field = [](const tinygltf::Value& object,
+                          const char* key) -> const tinygltf::Value& {
+      return object.IsObject() ? object.Get(key) : kNone;
+    };
+    const auto lod = root.extensions.find("MSFT_lod");
+    const tinygltf::Value& coverage = field(root.extras, "MSFT_screencoverage");
+    auto coverageAt = [&](int i) {
+      return coverage.IsArray() && i < static_cast<int>(coverage.ArrayLen()) &&
+                     coverage.Get(i).IsNumber()
+                 ? static_cast<float>(coverage.Get(i).GetNumberAsDouble())
+                 : -1.0f;
+    };
+    const tinygltf::Value& ids = lod == root.extensions.end() ? kNone : field(lod->second, "ids");
+    if (ids.IsArray() && coverageAt(0) >= 0) {
+      model->minCoverage = coverageAt(0);
+      for (int i = 0; i < static_cast<int>(ids.ArrayLen()); ++i) {
+        const float below = coverageAt(i + 1);
+        if (!ids.Get(i).IsInt() || below < 0) break;
+        ModelLevel level;
+        level.minCoverage = below;
+        if (!readNodes(g, {ids.Get(i).GetNumberAsInt()}, static_cast<int>(model->meshes.size()),
+                       seen, &level.nodes, error))
+          return nullptr;
+        model->levels.push_back(std::move(level));
+      }
     }
-    seen[static_cast<size_t>(index)] = true;
-    const tinygltf::Node& n = g.nodes[static_cast<size_t>(index)];
-    ModelNode node;
-    node.name = n.name;
-    node.parent = parent;
-    node.mesh = n.mesh < static_cast<int>(model->meshes.size()) ? n.mesh : -1;
-    ModelMatrix local;
-    if (n.matrix.size() == 16) {
-      for (int i = 0; i < 16; ++i)
-        local[static_cast<size_t>(i)] = static_cast<float>(n.matrix[static_cast<size_t>(i)]);
-      node.translation = {local[12], local[13], local[14]};
-    } else {
-      if (n.translation.size() == 3)
-        node.translation = {static_cast<float>(n.translation[0]),
-                            static_cast<float>(n.translation[1]),
-                            static_cast<float>(n.translation[2])};
-      if (n.rotation.size() == 4)
-        node.rotation = Quat{static_cast<float>(n.rotation[0]), static_cast<float>(n.rotation[1]),
-                             static_cast<float>(n.rotation[2]), static_cast<float>(n.rotation[3])}
-                            .normalized();
-      if (n.scale.size() == 3)
-        node.scale = {static_cast<float>(n.scale[0]), static_cast<float>(n.scale[1]),
-                      static_cast<float>(n.scale[2])};
-      local = modelMatrixTrs(node.translation, node.rotation, node.scale);
-    }
-    node.local = local;
-    node.global = parent < 0 ? local : model->nodes[static_cast<size_t>(parent)].global * local;
-    const int self = static_cast<int>(model->nodes.size());
-    model->nodes.push_back(std::move(node));
-    for (int child : n.children) queue.push_back({child, self});
   }
 
   const float inf = std::numeric_limits<float>::infinity();

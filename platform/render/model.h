@@ -61,6 +61,14 @@ struct ModelBounds {
   Vec3 center() const { return (min + max) * 0.5f; }
 };
 
+// A simpler stand-in for a whole model, drawn in its place where the model covers less of the
+// view (glTF's MSFT_lod on the scene's root node, with MSFT_screencoverage in its extras).
+// Coverage is the model's bounding sphere's projected diameter over the view's height.
+struct ModelLevel {
+  std::vector<ModelNode> nodes;  // parents before their children; meshes in Model::meshes
+  float minCoverage = 0;         // drawn down to this coverage (and above the next level's)
+};
+
 // A node of a model turned on top of its authored pose.
 struct NodeTurn {
   int node;
@@ -74,7 +82,11 @@ class Model {
   std::vector<std::vector<ModelPrimitive>> meshes;
   std::vector<ModelMaterial> materials;
   std::vector<ModelImage> images;
-  ModelBounds bounds;  // of every triangle, in model space
+  ModelBounds bounds;  // of every triangle of the full model, in model space
+  // The full model is drawn down to this coverage; below it the first of `levels` whose
+  // minimum it reaches, and nothing below the last one's.
+  float minCoverage = 0;
+  std::vector<ModelLevel> levels;  // ever simpler
 
   // The first node of that name, or -1.
   int findNode(std::string_view nodeName) const;

@@ -176,6 +176,40 @@ TEST_F(OffscreenGl, TranslucentSurfaceBlendsOverWhatIsBehind) {
   EXPECT_EQ(renderer_->lastFrame().translucent, 1);
 }
 
+// A model with a far level is drawn whole near the camera and from its far level far off,
+// never both; its crate colour shows either way.
+TEST_F(OffscreenGl, AModelFarOffIsDrawnFromItsFarLevelAlone) {
+  struct Case {
+    float distance;
+    bool far;
+  };
+  // The crate (bounding radius about 0.87) covers 2 * 0.87 / (d * tan 30°) of the height:
+  // 0.3 at 5 units, 0.025 at 60; its far level takes over below 0.05.
+  for (const Case c : {Case{5, false}, Case{60, true}}) {
+    SCOPED_TRACE(c.distance);
+    World world;
+    Camera& cam = addCamera(world);
+    cam.Clear = CameraClear::SolidColor;
+    cam.Background = {0, 0, 1, 1};
+    GameObject& sun = world.createObject("Sun");
+    sun.transform().setRotation(Quat::lookRotation({0, 0, 1}));
+    sun.addComponent<Light>().Colour = Color::white();
+    GameObject& crate = world.createObject("Crate");
+    crate.transform().setPosition({0, -0.5f, c.distance - 5});
+    crate.addComponent<MeshRenderer>().ModelPath = "models/crate.gltf";
+    const Pixels p = draw(world);
+    const SceneRenderer::Stats& stats = renderer_->lastFrame();
+    EXPECT_EQ(stats.opaque, 1);
+    EXPECT_EQ(stats.simplerPieces > 0, c.far);
+    // Crate-coloured (orange-brown), not the blue behind it.
+    const Rgb centre = rgbAt(p, 160, 90);
+    EXPECT_GT(centre.r, centre.g);
+    EXPECT_GT(centre.g, centre.b);
+    // Either level is two pieces (the box and its slats): both levels drawn would be four.
+    EXPECT_EQ(stats.drawCalls, 2);
+  }
+}
+
 TEST_F(OffscreenGl, NoCameraClearsToBlack) {
   World world;
   world.createObject("Box").addComponent<MeshRenderer>();

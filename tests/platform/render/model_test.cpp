@@ -110,6 +110,90 @@ TEST(Model, RefusesBrokenFilesAndFilesOutsideItsFolder) {
   }
 }
 
+// Simpler levels: the root's MSFT_lod names their root nodes (outside the scene), its extras'
+// MSFT_screencoverage the coverage down to which each is drawn, the full model first.
+TEST(Model, ReadsItsSimplerLevelsWithTheCoverageEachIsDrawnDownTo) {
+  const std::string child = R"({"name": "Square", "mesh": 0})";
+  const auto withLevels = [&](const std::string& rootExtra, const std::string& farNodes) {
+    return squareModel(R"({"name": "Root", "children": [1])" + rootExtra + "}", kSquareBuffer,
+                       child + farNodes);
+  };
+  const std::string farNodes = R"(, {"name": "Far", "children": [3], "scale": [2, 2, 2]},
+      {"name": "FarSquare", "mesh": 0, "translation": [0, 1, 0]})";
+  std::string error;
+  auto model = Model::parse(withLevels(R"(, "extensions": {"MSFT_lod": {"ids": [2]}},
+                 "extras": {"MSFT_screencoverage": [0.25, 0.01]})",
+                                       farNodes),
+                            "levels", "", &error);
+  ASSERT_TRUE(model) << error;
+  EXPECT_EQ(model->nodes.size(), 2u) << "the far nodes are not part of the full model";
+  EXPECT_FLOAT_EQ(model->minCoverage, 0.25f);
+  ASSERT_EQ(model->levels.size(), 1u);
+  const ModelLevel& far = model->levels[0];
+  EXPECT_FLOAT_EQ(far.minCoverage, 0.01f);
+  ASSERT_EQ(far.nodes.size(), 2u);
+  EXPECT_EQ(far.nodes[0].name, "Far");
+  EXPECT_EQ(far.nodes[1].parent, 0) << "parents indexed within the level";
+  EXPECT_EQ(far.nodes[1].mesh, 0);
+  EXPECT_NEAR(far.nodes[1].global[13], 2, 1e-5) << "the level's own transforms applied";
+  EXPECT_NEAR(model->bounds.max.y, 0, 1e-5) << "bounds are the full model's";
+
+  struct Case {
+    const char* what;
+    std::string rootExtra;
+    size_t levels;
+  };
+  const Case cases[] = {
+      {"no extension", "", 0},
+      {"no coverages: the full model alone", R"(, "extensions": {"MSFT_lod": {"ids": [2]}})", 0},
+      {"a level without its coverage is left out",
+       R"(, "extensions": {"MSFT_lod": {"ids": [2]}}, "extras": {"MSFT_screencoverage": [0.3]})",
+       0},
+      {"ids not a list",
+       R"(, "extensions": {"MSFT_lod": {"ids": 2}}, "extras": {"MSFT_screencoverage": [0.3, 0]})",
+       0},
+      {"extras not an object", R"(, "extensions": {"MSFT_lod": {"ids": [2]}}, "extras": [0.3, 0])",
+       0},
+  };
+  for (const Case& c : cases) {
+    auto m = Model::parse(withLevels(c.rootExtra, farNodes), "case", "", &error);
+    ASSERT_TRUE(m) << c.what << ": " << error;
+    EXPECT_EQ(m->levels.size(), c.levels) << c.what;
+    EXPECT_EQ(m->nodes.size(), 2u) << c.what;
+  }
+  // A level reaching a node of the full model is a node reached twice.
+  EXPECT_FALSE(Model::parse(withLevels(R"(, "extensions": {"MSFT_lod": {"ids": [1]}},
+                                       "extras": {"MSFT_screencoverage": [0.3, 0]})",
+                                       farNodes),
+                            "shared", "", &error));
+  EXPECT_NE(error.find("reached twice"), std::string::npos) << error;
+}
+
+// The small models a level scatters by the hundred carry a far level of fewer triangles.
+TEST(Model, TheScatteredModelsHaveAFarLevelOfFewerTriangles) {
+  const auto triangles = [](const Model& m, const std::vector<ModelNode>& nodes) {
+    size_t n = 0;
+    for (const ModelNode& node : nodes)
+      if (node.mesh >= 0)
+        for (const ModelPrimitive& p : m.meshes[static_cast<size_t>(node.mesh)])
+          n += p.indices.size() / 3;
+    return n;
+  };
+  for (const char* file : {"models/tree_pine.gltf", "models/tree_round.gltf", "models/barrel.gltf",
+                           "models/crate.gltf", "models/fence.gltf"}) {
+    SCOPED_TRACE(file);
+    auto model = Model::load(file);
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->levels.size(), 1u);
+    EXPECT_GT(model->minCoverage, 0);
+    EXPECT_EQ(model->levels[0].minCoverage, 0) << "drawn however small, down to a pixel";
+    const size_t full = triangles(*model, model->nodes);
+    const size_t far = triangles(*model, model->levels[0].nodes);
+    EXPECT_GT(far, 0u);
+    EXPECT_LE(far * 4, full * 3) << "at least a quarter fewer: " << full << " near, " << far;
+  }
+}
+
 TEST(Model, TheGamesCarHasItsWheelsAsNodesAndARoadCarsSize) {
   Model::clearCache();
   auto car = Model::load("models/car_saloon.gltf");
@@ -231,51 +315,58 @@ TEST(Model, EveryGameModelShowsItsFrontFacesFromOutside) {
     SCOPED_TRACE(file);
     auto model = Model::load("models/" + file);
     ASSERT_TRUE(model);
-    std::vector<Triangle> triangles;
-    for (const ModelNode& node : model->nodes) {
-      if (node.mesh < 0) continue;
-      for (const ModelPrimitive& p : model->meshes[static_cast<size_t>(node.mesh)])
-        for (size_t i = 0; i + 2 < p.indices.size(); i += 3) {
-          auto at = [&](size_t k) {
-            return transformPoint(node.global, p.vertices[p.indices[i + k]].position);
-          };
-          triangles.push_back({at(0), at(1), at(2)});
-        }
-    }
-    const Vec3 centre = model->bounds.center();
-    const float reach = model->bounds.size().length();
-    int wrong = 0;
-    Vec3 firstWrong;
-    for (Vec3 dir : directions) {
-      // A grid of parallel rays across the model, starting well outside it.
-      const Vec3 side =
-          std::abs(dir.y) > 0.99f ? Vec3{1, 0, 0} : cross(dir, Vec3{0, 1, 0}).normalized();
-      const Vec3 up = cross(side, dir).normalized();
-      constexpr int kGrid = 24;
-      for (int i = 0; i < kGrid; ++i)
-        for (int j = 0; j < kGrid; ++j) {
-          const float x = (static_cast<float>(i) + 0.5f) / kGrid - 0.5f;
-          const float y = (static_cast<float>(j) + 0.5f) / kGrid - 0.5f;
-          const Vec3 origin = centre - dir * reach + (side * x + up * y) * reach;
-          float nearest = 1e30f;
-          const Triangle* first = nullptr;
-          for (const Triangle& t : triangles) {
-            const float d = hit(origin, dir, t);
-            if (d > 0 && d < nearest) {
-              nearest = d;
-              first = &t;
-            }
+    // The full model and each of its simpler levels, on their own.
+    std::vector<const std::vector<ModelNode>*> levels = {&model->nodes};
+    for (const ModelLevel& level : model->levels) levels.push_back(&level.nodes);
+    for (size_t level = 0; level < levels.size(); ++level) {
+      SCOPED_TRACE("level " + std::to_string(level));
+      const std::vector<ModelNode>* nodes = levels[level];
+      std::vector<Triangle> triangles;
+      for (const ModelNode& node : *nodes) {
+        if (node.mesh < 0) continue;
+        for (const ModelPrimitive& p : model->meshes[static_cast<size_t>(node.mesh)])
+          for (size_t i = 0; i + 2 < p.indices.size(); i += 3) {
+            auto at = [&](size_t k) {
+              return transformPoint(node.global, p.vertices[p.indices[i + k]].position);
+            };
+            triangles.push_back({at(0), at(1), at(2)});
           }
-          if (!first) continue;
-          const Vec3 n = cross(first->b - first->a, first->c - first->a).normalized();
-          const float facing = dot(n, dir);
-          if (std::abs(facing) < 0.1f) continue;  // grazing: an edge, not a face
-          ++checked;
-          if (facing > 0 && wrong++ == 0) firstWrong = (first->a + first->b + first->c) / 3.0f;
-        }
+      }
+      const Vec3 centre = model->bounds.center();
+      const float reach = model->bounds.size().length();
+      int wrong = 0;
+      Vec3 firstWrong;
+      for (Vec3 dir : directions) {
+        // A grid of parallel rays across the model, starting well outside it.
+        const Vec3 side =
+            std::abs(dir.y) > 0.99f ? Vec3{1, 0, 0} : cross(dir, Vec3{0, 1, 0}).normalized();
+        const Vec3 up = cross(side, dir).normalized();
+        constexpr int kGrid = 24;
+        for (int i = 0; i < kGrid; ++i)
+          for (int j = 0; j < kGrid; ++j) {
+            const float x = (static_cast<float>(i) + 0.5f) / kGrid - 0.5f;
+            const float y = (static_cast<float>(j) + 0.5f) / kGrid - 0.5f;
+            const Vec3 origin = centre - dir * reach + (side * x + up * y) * reach;
+            float nearest = 1e30f;
+            const Triangle* first = nullptr;
+            for (const Triangle& t : triangles) {
+              const float d = hit(origin, dir, t);
+              if (d > 0 && d < nearest) {
+                nearest = d;
+                first = &t;
+              }
+            }
+            if (!first) continue;
+            const Vec3 n = cross(first->b - first->a, first->c - first->a).normalized();
+            const float facing = dot(n, dir);
+            if (std::abs(facing) < 0.1f) continue;  // grazing: an edge, not a face
+            ++checked;
+            if (facing > 0 && wrong++ == 0) firstWrong = (first->a + first->b + first->c) / 3.0f;
+          }
+      }
+      EXPECT_EQ(wrong, 0) << "the first of them about (" << firstWrong.x << ", " << firstWrong.y
+                          << ", " << firstWrong.z << ")";
     }
-    EXPECT_EQ(wrong, 0) << "the first of them about (" << firstWrong.x << ", " << firstWrong.y
-                        << ", " << firstWrong.z << ")";
   }
   EXPECT_GT(checked, 1000) << "the rays met the models";
 }
