@@ -50,11 +50,18 @@ void main() {
   vec3 n = normalize(vNormal);
   vec3 v = normalize(uCameraPos - vWorld);
   float facing = clamp(dot(n, v), 0.0, 1.0);
-  float fresnel = pow(1.0 - facing, 3.0);
+  // Powers by multiplication: the software rasteriser makes pow() of exp2 and log2 series,
+  // several times dearer per pixel.
+  float away = 1.0 - facing;
+  float fresnel = away * away * away;
   vec4 base = mix(uDeep, uShallow, fresnel);
   vec3 lit = base.rgb * (uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0));
   vec3 h = normalize(v - uLightDir);
-  float glint = pow(max(dot(n, h), 0.0), 80.0);
+  float g2 = max(dot(n, h), 0.0);
+  g2 *= g2;
+  float g4 = g2 * g2, g16 = g4 * g4 * g4 * g4;
+  float g64 = g16 * g16 * g16 * g16;
+  float glint = g64 * g16;  // the 80th power
   fragColor = vec4(lit + uLightColor * glint * 0.6, clamp(base.a + fresnel * 0.3 + glint, 0.0, 1.0));
 }
 )";
