@@ -32,6 +32,17 @@ Mat4 Mat4::scaling(Vec3 s) {
   return r;
 }
 
+Mat4 Mat4::trs(Vec3 t, Quat q, Vec3 s) {
+  Mat4 r = rotation(q);
+  const float scale[3] = {s.x, s.y, s.z};
+  for (int c = 0; c < 3; ++c)
+    for (int row = 0; row < 3; ++row) r.at(row, c) *= scale[c];
+  r.at(0, 3) = t.x;
+  r.at(1, 3) = t.y;
+  r.at(2, 3) = t.z;
+  return r;
+}
+
 Mat4 Mat4::orthographic(float halfWidth, float halfHeight, float nearClip, float farClip) {
   Mat4 r;
   r.at(0, 0) = 1 / halfWidth;

@@ -15,6 +15,8 @@ struct Mat4 {
   static Mat4 translation(Vec3 t);
   static Mat4 rotation(Quat q);
   static Mat4 scaling(Vec3 s);
+  // translation(t) * rotation(q) * scaling(s), made without the two products.
+  static Mat4 trs(Vec3 t, Quat q, Vec3 s);
   // Vertical field of view in degrees; the camera looks along +z.
   static Mat4 perspective(float fovDegrees, float aspect, float nearClip, float farClip);
   // A box of view space: x in [-halfWidth, halfWidth], y likewise, z in [near, far].

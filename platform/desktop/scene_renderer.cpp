@@ -457,8 +457,12 @@ const SceneRenderer::GpuModel* SceneRenderer::upload(const std::shared_ptr<const
       const int first = firstOfMesh[static_cast<size_t>(node.mesh)];
       const auto count = static_cast<int>(model->meshes[static_cast<size_t>(node.mesh)].size());
       const int nodeIndex = static_cast<int>(&node - nodes.data());
+      const Mat4 transform = toMat4(node.global);
+      static const Mat4 kIdentity;
+      const bool identity =
+          std::equal(std::begin(transform.m), std::end(transform.m), std::begin(kIdentity.m));
       for (int i = 0; i < count; ++i)
-        gpu.pieces.push_back({first + i, nodeIndex, level, toMat4(node.global)});
+        gpu.pieces.push_back({first + i, nodeIndex, level, transform, identity});
     }
   };
   addPieces(model->nodes, 0);
@@ -573,6 +577,10 @@ void SceneRenderer::drawSky(const Quat& camRot, float fov, float aspect,
 }
 
 void SceneRenderer::collect(const World& world, Frame& frame) {
+  std::vector<Piece> pieces = std::move(frame.pieces);  // its storage kept from frame to frame
+  pieces.clear();
+  frame = Frame{};
+  frame.pieces = std::move(pieces);
   const SkySettings defaults;
   const SkySettings* sky = SkySettings::current(world);
   const SkySettings& settings = sky ? *sky : defaults;
@@ -592,9 +600,8 @@ void SceneRenderer::collect(const World& world, Frame& frame) {
   for (const MeshRenderer* r : world.findObjectsOfType<MeshRenderer>()) {
     if (!r->isActiveAndEnabled()) continue;
     const Transform& t = r->transform();
-    const Mat4 objectMatrix = Mat4::translation(t.position()) *
-                              Mat4::rotation(t.rotation().normalized()) *
-                              Mat4::scaling(t.lossyScale());
+    const Mat4 objectMatrix = Mat4::trs(t.position(), t.rotation().normalized(), t.lossyScale());
+    const bool objectMirrored = mirrors(objectMatrix);
     bool translucent = false;
     const Vec3 s = t.lossyScale();
     const float scale = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
@@ -610,11 +617,13 @@ void SceneRenderer::collect(const World& world, Frame& frame) {
         const Color c = tintBy(g.colour, r->Colour);
         translucent = translucent || c.a < 0.999f;
         // Simpler levels stand in only far off, where a turned wheel does not show.
-        const Mat4 node = posed.empty() || piece.level > 0
-                              ? piece.transform
-                              : toMat4(posed[static_cast<size_t>(piece.node)]);
-        const Mat4 m = objectMatrix * node;
-        Piece out{&g, m, c, centre, radius, r->CastShadows, mirrors(m)};
+        const bool authored = posed.empty() || piece.level > 0;
+        Piece out{&g, objectMatrix, c, centre, radius, r->CastShadows, objectMirrored};
+        if (!authored || !piece.identity) {
+          out.model = objectMatrix *
+                      (authored ? piece.transform : toMat4(posed[static_cast<size_t>(piece.node)]));
+          out.mirrored = mirrors(out.model);
+        }
         const auto level = static_cast<size_t>(piece.level);
         out.minCoverage = gpu->minCoverage[level];
         if (level > 0) out.maxCoverage = gpu->minCoverage[level - 1];
@@ -625,7 +634,7 @@ void SceneRenderer::collect(const World& world, Frame& frame) {
       const int shape = static_cast<int>(r->Shape) % kShapes;
       translucent = r->Colour.a < 0.999f;
       frame.pieces.push_back({&shapes_[shape], objectMatrix, r->Colour, t.position(),
-                              kShapeRadius[shape] * scale, r->CastShadows, mirrors(objectMatrix)});
+                              kShapeRadius[shape] * scale, r->CastShadows, objectMirrored});
     }
     ++(translucent ? frame.translucentRenderers : frame.opaqueRenderers);
   }
@@ -835,7 +844,6 @@ void SceneRenderer::render(const World& world, int width, int height) {
   if (timer_) timer_->mark("clear");
   if (!collected_) collected_ = std::make_unique<Frame>();
   Frame& frame = *collected_;
-  frame = Frame{};
   collect(world, frame);
   collectedFresh_ = true;
   if (timer_) timer_->mark("collect");
@@ -918,7 +926,6 @@ GLuint SceneRenderer::renderMinimap(const World& world, const Minimap& map, int 
   }
   if (!collected_ || !collectedFresh_) {  // no render() just before it: its own pieces
     if (!collected_) collected_ = std::make_unique<Frame>();
-    *collected_ = Frame{};
     collect(world, *collected_);
   }
   collectedFresh_ = false;

@@ -104,6 +104,7 @@ class SceneRenderer {
       int node;        // in the nodes of its level
       int level;       // 0: the full model, then its simpler levels
       Mat4 transform;  // the node's, as authored
+      bool identity;   // that transform does nothing (most pieces of a model)
     };
     std::vector<NodePiece> pieces;
     std::vector<float> minCoverage;  // by level

@@ -41,6 +41,25 @@ TEST(Projection, MapsTheClipPlanesToTheDepthRange) {
   EXPECT_NEAR(p.transformPoint({0, 0, 10}).x, 0, 1e-6f);
 }
 
+// The object matrix made in one step is the product of its three parts, mirrored scales too.
+TEST(Mat4, TrsIsTranslationTimesRotationTimesScale) {
+  struct Case {
+    Vec3 t;
+    Quat q;
+    Vec3 s;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, Quat{}, {1, 1, 1}},
+      {{3, -2, 7}, Quat::euler(20, 45, -10), {2, 0.5f, 3}},
+      {{-1, 4, 0}, Quat::euler(0, 180, 90), {-1, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    const Mat4 expected = Mat4::translation(c.t) * Mat4::rotation(c.q) * Mat4::scaling(c.s);
+    const Mat4 got = Mat4::trs(c.t, c.q, c.s);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(got.m[i], expected.m[i], 1e-6f) << "element " << i;
+  }
+}
+
 struct ShapeCase {
   PrimitiveShape shape;
   Vec3 size;  // extent of the documented unit shape
