@@ -8,8 +8,8 @@ material per colour, and stored as one .gltf file with its buffer embedded, so t
 deterministic text that diffs and reviews like any other asset. Parts that the game moves
 (wheels, propellers) are nodes of their own, named "Wheel_FL", "Wheel_FR", "Wheel_RL",
 "Wheel_RR" and "Propeller". Models face +Z with +Y up, one unit a metre, resting on y = 0.
-Small models that a level scatters by the hundred (trees, barrels, crates, fences) also carry a
-far level: fewer triangles, drawn in their place where they cover little of the view
+The models a level has many of (trees, barrels, crates, fences, road cars) also carry a far
+level: fewer triangles, drawn in their place where they cover little of the view
 (glTF's MSFT_lod, with the coverages in the root node's MSFT_screencoverage).
 """
 
@@ -167,19 +167,50 @@ PALETTE = {
 }
 
 
-def add_wheels(body, axle_z, track, radius, width, colour="tyre"):
-    """Four wheels as separate nodes, centred on their axles so that they spin in place."""
+# The share of the view's height (of a model's bounding sphere) below which the far level of a
+# model stands in: about 35 pixels of a 720-pixel view, where the dropped detail (a barrel's
+# rim, a crate's slats, a tree's caps and segments, a wheel's sides) spans a pixel or two at most.
+FAR_COVERAGE = 0.05
+
+
+def with_far_level(model, far):
+    """Sets `far` (a root node of its own) as the model's far level."""
+    model.coverage = FAR_COVERAGE
+    model.levels.append((far, 0.0))
+    return model
+
+
+def add_wheels(body, axle_z, track, radius, width, colour="tyre", far=False):
+    """Four wheels as separate nodes, centred on their axles so that they spin in place; `far`:
+    six-sided tyres with their hubs painted on as flat discs."""
     for side, sx in (("L", -1), ("R", 1)):
         for end, z in (("F", axle_z[0]), ("R", axle_z[1])):
             wheel = body.child("Wheel_" + end + side, (sx * track / 2, radius, z))
-            cylinder(wheel.part(colour), (0, 0, 0), radius, width, axis="x", segments=10)
-            cylinder(wheel.part("rim"), (sx * (width / 2 + 0.005), 0, 0), radius * 0.55, 0.02,
-                     axis="x", segments=6)
+            cylinder(wheel.part(colour), (0, 0, 0), radius, width, axis="x",
+                     segments=6 if far else 10)
+            if far:
+                hub = [(sx * (width / 2 + 0.005), math.cos(a) * radius * 0.55,
+                        math.sin(a) * radius * 0.55)
+                       for a in (2 * math.pi * i / 6 for i in range(6))]
+                wheel.part("rim").face(hub if sx > 0 else list(reversed(hub)))
+            else:
+                cylinder(wheel.part("rim"), (sx * (width / 2 + 0.005), 0, 0), radius * 0.55,
+                         0.02, axis="x", segments=6)
 
 
-def road_car(name, body_colour, length, width, height, cabin, wheel_r=0.34, pickup=False):
-    """A car: a body slab, a tapered glass cabin with a painted roof, lights, four wheels."""
-    root = Node(name)
+def lamp(part, center, size, far):
+    """A head or tail lamp: a thin box, or far off a flat panel facing along z."""
+    if far:
+        panel(part, center, (size[0], size[1]), "+z" if center[2] > 0 else "-z")
+    else:
+        box(part, center, size)
+
+
+def road_car(name, body_colour, length, width, height, cabin, wheel_r=0.34, pickup=False,
+             far=False):
+    """A car: a body slab, a tapered glass cabin with a painted roof, lights, four wheels; with
+    a far level of fewer triangles (`far` builds that level)."""
+    root = Node(name + ("Far" if far else ""))
     body = root.child("Body")
     clearance = wheel_r * 0.9
     slab = height * 0.45
@@ -198,12 +229,17 @@ def road_car(name, body_colour, length, width, height, cabin, wheel_r=0.34, pick
         box(body.part(body_colour), (0, clearance + slab + 0.2, -length / 2 + 0.05),
             (width, 0.4, 0.1))
     for sx in (-1, 1):
-        box(body.part("light"), (sx * width * 0.33, clearance + slab * 0.7, length / 2 + 0.01),
-            (width * 0.2, slab * 0.25, 0.04))
-        box(body.part("tail"), (sx * width * 0.35, clearance + slab * 0.7, -length / 2 - 0.01),
-            (width * 0.18, slab * 0.22, 0.04))
-    add_wheels(body, (length * 0.32, -length * 0.32), width * 0.9, wheel_r, 0.24)
-    return root
+        lamp(body.part("light"), (sx * width * 0.33, clearance + slab * 0.7,
+                                  length / 2 + (0.025 if far else 0.01)),
+             (width * 0.2, slab * 0.25, 0.04), far)
+        lamp(body.part("tail"), (sx * width * 0.35, clearance + slab * 0.7,
+                                 -length / 2 - (0.025 if far else 0.01)),
+             (width * 0.18, slab * 0.22, 0.04), far)
+    add_wheels(body, (length * 0.32, -length * 0.32), width * 0.9, wheel_r, 0.24, far=far)
+    if far:
+        return root
+    return with_far_level(root, road_car(name, body_colour, length, width, height, cabin,
+                                         wheel_r, pickup, far=True))
 
 
 def truck():
@@ -395,19 +431,6 @@ def parking_bays():
     box(body.part("paint"), (0, 0.045, -2.2), (12.2, 0.01, 0.15))
     box(body.part("yellowline"), (-4.5, 0.045, 1.0), (1.4, 0.01, 1.4))  # the marked bay's target
     return root
-
-
-# The share of the view's height (of a model's bounding sphere) below which the far level of a
-# small model stands in: about 35 pixels of a 720-pixel view, where the dropped detail (a
-# barrel's rim, a crate's slats, a tree's caps and segments) spans a pixel or two at most.
-FAR_COVERAGE = 0.05
-
-
-def with_far_level(model, far):
-    """Sets `far` (a root node of its own) as the model's far level."""
-    model.coverage = FAR_COVERAGE
-    model.levels.append((far, 0.0))
-    return model
 
 
 def fence():

@@ -169,8 +169,8 @@ TEST(Model, ReadsItsSimplerLevelsWithTheCoverageEachIsDrawnDownTo) {
   EXPECT_NE(error.find("reached twice"), std::string::npos) << error;
 }
 
-// The small models a level scatters by the hundred carry a far level of fewer triangles.
-TEST(Model, TheScatteredModelsHaveAFarLevelOfFewerTriangles) {
+// The models a level has many of carry a far level of fewer triangles.
+TEST(Model, TheManyModelsOfALevelHaveAFarLevelOfFewerTriangles) {
   const auto triangles = [](const Model& m, const std::vector<ModelNode>& nodes) {
     size_t n = 0;
     for (const ModelNode& node : nodes)
@@ -180,7 +180,9 @@ TEST(Model, TheScatteredModelsHaveAFarLevelOfFewerTriangles) {
     return n;
   };
   for (const char* file : {"models/tree_pine.gltf", "models/tree_round.gltf", "models/barrel.gltf",
-                           "models/crate.gltf", "models/fence.gltf"}) {
+                           "models/crate.gltf", "models/fence.gltf", "models/car_saloon.gltf",
+                           "models/car_pickup.gltf", "models/car_coupe.gltf",
+                           "models/car_jeep.gltf", "models/car_enemy.gltf"}) {
     SCOPED_TRACE(file);
     auto model = Model::load(file);
     ASSERT_TRUE(model);
