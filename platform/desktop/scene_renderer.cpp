@@ -805,6 +805,9 @@ void SceneRenderer::drawView(const World& world, Frame& frame, const View& view)
   drawBatches(opaque, GL_BACK, true);
   mark("opaque");
   if (view.sky) drawSky(view.rotation, view.fov, view.aspect, frame.sky);
+  // The software rasteriser starts on what was queued only when it is flushed: sent now, the
+  // opaque scene is shaded on its threads while this one goes on with the rest of the frame.
+  if (view.timed) glFlush();
   mark("sky");
 
   stats_.waterDraws +=
