@@ -8,7 +8,8 @@
 // clear only depth. Opaque pieces that share geometry and texture are drawn as one instanced draw:
 // the software rasteriser pays per draw call as well as per pixel, and levels repeat the same
 // models. Opaque faces are drawn from the front only (unless their material is double-sided),
-// in the shadow map too.
+// in the shadow map too. A model with simpler levels of detail is drawn from the one its
+// coverage of the view picks (the shadow map keeps the full model).
 
 #include <cstdint>
 #include <map>
