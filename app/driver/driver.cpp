@@ -253,21 +253,24 @@ std::string Driver::handleLine(std::string_view line) {
   Json answer = Json::object();
   Json id;
   try {
+    // A line refused as a whole is answered at once, without an exception: that is the fate of
+    // most bytes a broken client or a fuzzer sends, and under the address sanitizer each throw
+    // costs a sweep of its fake stack.
     if (line.size() > kMaxLineBytes)
-      throw DriverError("line too long: " + std::to_string(line.size()) + " bytes, the limit is " +
-                        std::to_string(kMaxLineBytes));
+      return errorAnswer("line too long: " + std::to_string(line.size()) + " bytes, the limit is " +
+                         std::to_string(kMaxLineBytes));
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     // A NUL byte is part of the line like any other byte, so the parser refuses the line.
     std::string error;
     std::optional<Json> request = Json::parse(line, &error);
-    if (!request) throw DriverError("not JSON: " + error);
+    if (!request) return errorAnswer("not JSON: " + error);
     if (!request->isObject())
-      throw DriverError("a request is a JSON object such as {\"cmd\": \"help\"}, got " +
-                        typeName(*request));
+      return errorAnswer("a request is a JSON object such as {\"cmd\": \"help\"}, got " +
+                         typeName(*request));
     if (const Json* given = request->find("id")) {
       // Echoed back as is, so it stays small: a scalar.
       if (!given->isString() && !given->isNumber())
-        throw DriverError("\"id\" must be a string or a number, got " + typeName(*given));
+        return errorAnswer("\"id\" must be a string or a number, got " + typeName(*given));
       id = *given;
     }
     const Json result = dispatch(*request);
