@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/driver/scratch_folder.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
@@ -23,9 +24,7 @@ namespace {
 const std::filesystem::path& assets() {
   static const std::filesystem::path path = [] {
     lr::Log::setStderrEnabled(false);
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "lr-fuzz-build-list-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    const std::string pattern = lr::fuzz::makeScratchFolder("lr-fuzz-build-list-").string();
     std::filesystem::create_directory(std::filesystem::path(pattern) / "scenes");
     static lr::MemoryFiles files(pattern);
     return std::filesystem::path(pattern);

@@ -20,6 +20,7 @@
 
 #include "app/driver/driver.h"
 #include "app/game_setup.h"
+#include "fuzz/driver/scratch_folder.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 
@@ -34,10 +35,7 @@ struct Harness {
   std::unique_ptr<lr::driver::Driver> driver;
 
   Harness() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "lr-fuzz-driver-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    dataDir = pattern;
+    dataDir = lr::fuzz::makeScratchFolder("lr-fuzz-driver-");
     lr::Log::setStderrEnabled(false);
     files = std::make_unique<lr::MemoryFiles>(dataDir);
     lr::app::GameOptions options;
@@ -55,8 +53,6 @@ struct Harness {
     driver.reset();
     game.reset();
     files.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
   }
 };
 

@@ -13,6 +13,7 @@
 
 #include "core/SaveData.h"
 #include "core/ZKR_SaveLoad.h"
+#include "fuzz/driver/scratch_folder.h"
 #include "platform/engine/application.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
@@ -25,8 +26,7 @@ namespace {
 lr::Application& app() {
   static lr::Application* instance = [] {
     lr::Log::setStderrEnabled(false);
-    std::string pattern = (std::filesystem::temp_directory_path() / "lr-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    const std::string pattern = lr::fuzz::makeScratchFolder("lr-fuzz-").string();
     lr::AppConfig config;
     config.paths = lr::Paths::underRoot(pattern);
     auto* app = new lr::Application(config);

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/driver/scratch_folder.h"
 #include "platform/engine/file_io.h"
 #include "platform/engine/log.h"
 #include "platform/engine/settings.h"
@@ -21,9 +22,7 @@ namespace {
 const std::filesystem::path& folder() {
   static const std::filesystem::path path = [] {
     lr::Log::setStderrEnabled(false);
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "lr-fuzz-settings-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    const std::string pattern = lr::fuzz::makeScratchFolder("lr-fuzz-settings-").string();
     static lr::MemoryFiles files(pattern);
     return std::filesystem::path(pattern);
   }();
