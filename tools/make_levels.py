@@ -123,11 +123,12 @@ def roads():
 def ramps():
     out = []
     for i, (x, z, yaw) in enumerate([(80, 180, 0), (-80, 60, 180), (40, 240, 90)]):
-        # The visible ramp and a sloped solid box the wheels roll up.
+        # The visible ramp and a sloped solid box the wheels roll up, both full height at -z
+        # (a box tilted the other way would be a wall at the low end).
         slope = math.degrees(math.atan2(1.6, 8.0))
         out.append(obj(f"Ramp{i}", pos=[x, 0, z], rot=[0, yaw, 0], children=[
             obj("Model", components=[mesh("road_ramp")]),
-            obj("Slope", pos=[0, 0.62, 0], rot=[-slope, 0, 0],
+            obj("Slope", pos=[0, 0.62, 0], rot=[slope, 0, 0],
                 components=[box([6.2, 0.4, 8.2])]),
         ]))
     return obj("Ramps", children=out)

@@ -27,6 +27,7 @@
 #include "platform/kits/register.h"
 #include "platform/kits/vehicle_controller.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/register.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
@@ -583,6 +584,29 @@ INSTANTIATE_TEST_SUITE_P(ChaseLevelsInTwoModes, ChaseLevels,
                            return "mode" + std::to_string(std::get<0>(info.param)) + "_level" +
                                   std::to_string(std::get<1>(info.param));
                          });
+
+// The town's ramps are driven up from the end the player sees low: the solid slope under each
+// ramp's model rises to the same end as the model (its full height, with the yellow posts, at
+// the model's -z end). A slope the other way round is an invisible wall across the road at
+// the ramp's low end, where a car arriving from that side stops dead.
+TEST_F(GameplaySceneTest, TownRampsRiseTowardsTheEndTheirModelShowsHigh) {
+  ASSERT_NO_FATAL_FAILURE(start(0, 2));
+  world_.tick(0.02);
+  const lr::PhysicsSystem* physics = lr::PhysicsSystem::of(world_);
+  ASSERT_NE(physics, nullptr);
+  for (const char* name : {"Ramp0", "Ramp1", "Ramp2"}) {
+    lr::GameObject* ramp = world_.find(std::string("Town/Ramps/") + name);
+    ASSERT_NE(ramp, nullptr) << name;
+    auto heightAt = [&](float localZ) {
+      const lr::Vec3 above = ramp->transform().transformPoint({0, 5, localZ});
+      const auto hit = physics->raycast(above, {0, -1, 0}, 10);
+      return hit ? hit->point.y : -1.0f;
+    };
+    // The model is 1.5 m high at z -4 and meets the road at z +4.
+    EXPECT_GT(heightAt(-3.0f), 1.0f) << name << ": the high end";
+    EXPECT_LT(heightAt(3.0f), 0.5f) << name << ": the low end";
+  }
+}
 
 }  // namespace
 }  // namespace gameplay_test
