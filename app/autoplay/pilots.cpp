@@ -171,9 +171,9 @@ PlaneInputs PlanePilot::fly(const PlaneController& plane, Vec3 goal, World& worl
 
   // Bank towards the point, less as the nose comes onto it.
   const float offAim = headingTo(t.forward(), goal - here);
+  // The stick asks for a bank, up to the plane's MaxBank at full stick.
   const float wantBank = std::clamp(offAim * 1.5f, -kMaxBank, kMaxBank);
-  const float bank = -std::asin(std::clamp(t.right().y, -1.0f, 1.0f)) * kDegrees;
-  in.horizontal = std::clamp((wantBank - bank) / 25.0f, -1.0f, 1.0f);
+  in.horizontal = std::clamp(wantBank / std::max(plane.MaxBank, 1.0f), -1.0f, 1.0f);
   return in;
 }
 

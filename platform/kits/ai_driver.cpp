@@ -8,6 +8,7 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
 #include "platform/kits/vehicle.h"
+#include "platform/kits/vehicle_controller.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 
@@ -245,7 +246,9 @@ void AIDriver::fixedUpdate() {
   stuck_ = stuck ? stuck_ + dt : 0;
   if (stuck_ > StuckTime) {
     stuck_ = 0;
-    reversing_ = ReverseTime;
+    // A held Brake stands a moment before it selects reverse: back out for as long again.
+    const auto* car = dynamic_cast<const VehicleController*>(vehicle);
+    reversing_ = ReverseTime + (car ? car->ReverseDelay : 0.0f);
   }
 }
 

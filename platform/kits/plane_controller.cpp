@@ -99,7 +99,7 @@ void PlaneController::steer(Rigidbody& rb, const VehicleControls& c) {
   const Vec3 w = rot.inverse() * rb.angularVelocity();  // x pitch (nose down +), y yaw, z roll
   const bool airborne = grounded_ == 0;
   // Rates the stick asks for, in the body's axes (x: nose down positive).
-  Vec3 want{0, c.Yaw * YawRate * kDeg, -c.Roll * RollRate * kDeg};
+  Vec3 want{0, c.Yaw * YawRate * kDeg, 0};
   // Pitch: the nose moves to bring the flight path to the climb the stick asks for; on the
   // wheels, the nose to its take-off attitude once the plane is fast enough to rotate.
   float pitchError = 0;  // radians, nose up positive
@@ -114,7 +114,13 @@ void PlaneController::steer(Rigidbody& rb, const VehicleControls& c) {
   const float maxRate = PitchRate * kDeg;
   want.x =
       -std::clamp(pitchError * PathResponse * (airborne ? 1.0f : kRotateGain), -maxRate, maxRate);
-  if (airborne && std::fabs(c.Roll) < 0.05f) want.z += -t.right().y * RollAssist;
+  // Roll: the wings go to the bank the stick asks for (right wing down positive). On the
+  // wheels the gear holds them level, so the stick asks for nothing and the roll only damps.
+  if (airborne) {
+    const float bank = -std::asin(std::clamp(t.right().y, -1.0f, 1.0f));
+    const float maxRoll = RollRate * kDeg;
+    want.z = -std::clamp((c.Roll * MaxBank * kDeg - bank) * BankResponse, -maxRoll, maxRoll);
+  }
   Vec3 accel = (want - w) * (ControlResponse * authority);
   // The tail turns the nose into the airflow.
   if (speed > 1) {
@@ -184,7 +190,8 @@ void PlaneController::describe(TypeBuilder<PlaneController>& t) {
   t.field("PathResponse", &PlaneController::PathResponse);
   t.field("TakeoffAttitude", &PlaneController::TakeoffAttitude);
   t.field("RotateAt", &PlaneController::RotateAt);
-  t.field("RollAssist", &PlaneController::RollAssist);
+  t.field("MaxBank", &PlaneController::MaxBank);
+  t.field("BankResponse", &PlaneController::BankResponse);
   t.field("GearLength", &PlaneController::GearLength);
   t.field("GearRadius", &PlaneController::GearRadius);
   t.field("GearHeight", &PlaneController::GearHeight);

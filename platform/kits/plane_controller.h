@@ -8,9 +8,11 @@
 // the nose moves to give it (PathResponse); released, the plane holds level flight. So a key
 // held back is a steady, gentle climb, not a loop. On the runway, the stick held back lifts
 // the nose to TakeoffAttitude once the plane rolls at RotateAt times its stall speed, and the
-// wing lifts it off a little later. Roll and yaw follow the stick as rates; released, the
-// stick levels the wings (RollAssist). Both keep the plane flyable from keys or a touch
-// joystick.
+// wing lifts it off a little later. The roll stick likewise asks for a bank angle, up to
+// MaxBank at full stick, and the wings roll to it (BankResponse, at most RollRate); released,
+// they roll back to level, so a short key tap is a short, small bank and not a roll that
+// carries on. Yaw follows the stick as a rate. All of this keeps the plane flyable from keys
+// or a touch joystick.
 //
 // Controls (see Vehicle): Pitch, Roll, Yaw, PlaneThrottle; Brake brakes the main wheels while
 // the lever is nearly closed (the keys' S is both brake and stick back, and must not brake a
@@ -53,7 +55,8 @@ class PlaneController : public Vehicle {
   float PathResponse = 1.2f;   // pitch rate per radian between the climb asked for and flown
   float TakeoffAttitude = 10;  // degrees the nose comes up to on the runway
   float RotateAt = 1.1f;       // share of the stall speed at which it may come up
-  float RollAssist = 1.2f;     // stick released: roll rate per unit of bank
+  float MaxBank = 40;          // degrees of bank at full stick
+  float BankResponse = 2;      // roll rate per radian between the bank asked for and flown
   float GearLength = 0.3f;     // suspension travel of the three wheels
   float GearRadius = 0.3f;
   float GearHeight = 0;        // the mounts, above the origin

@@ -105,9 +105,12 @@ void VehicleController::fixedUpdate() {
   steer_ += std::clamp(c.Steer - steer_, -SteerSpeed * dt, SteerSpeed * dt);
   steerAngle_ = steer_ * fullLock(fs);
 
-  // Gear: Brake at a standstill selects reverse; Throttle at a standstill selects forwards.
-  if (std::fabs(fs) < kStandstill) {
-    if (!reverse_ && c.Brake > 0.1f && c.Throttle < 0.1f) reverse_ = true;
+  // Gear: Brake held at a standstill selects reverse; Throttle at a standstill, forwards.
+  const bool standing = std::fabs(fs) < kStandstill;
+  const bool braking = !reverse_ && c.Brake > 0.1f && c.Throttle < 0.1f;
+  stoppedBraking_ = standing && braking ? stoppedBraking_ + dt : 0;
+  if (standing) {
+    if (braking && stoppedBraking_ >= ReverseDelay) reverse_ = true;
     if (reverse_ && c.Throttle > 0.1f && c.Brake < 0.1f) reverse_ = false;
   }
 
@@ -143,8 +146,10 @@ void VehicleController::push(Rigidbody& rb, const BodyFrame& t, float dt) {
     return Drive == DriveType::All || (Drive == DriveType::Front) == w.front;
   };
   const auto drivenCount = std::count_if(wheels_.begin(), wheels_.end(), driven);
-  const float driveForce = driveInput * taper * EngineTorque / radius /
-                           static_cast<float>(std::max<long>(drivenCount, 1));
+  const float perDriven = 1.0f / static_cast<float>(std::max<long>(drivenCount, 1));
+  const float driveForce = driveInput * taper * EngineTorque / radius * perDriven;
+  // With the pedal of the gear engaged released, the engine drags on the driven wheels.
+  const float engineBrake = driveInput == 0 ? EngineBraking * rb.mass * kGravity * perDriven : 0.0f;
 
   // Anti-roll: each axle's difference in compression pushes the lower side up.
   float roll[4] = {};
@@ -162,6 +167,7 @@ void VehicleController::push(Rigidbody& rb, const BodyFrame& t, float dt) {
     const bool locked = c.Handbrake && !w.front;
     float brake = brakeInput * BrakeTorque / radius / 4 + RollingResistance * load;
     if (locked) brake += HandbrakeTorque / radius / 2;
+    if (driven(w) && !locked) brake += engineBrake;
     // With no pedal at a crawl, the brakes hold the car instead of letting it creep.
     if (driveInput == 0 && std::fabs(w.rollSpeed) < kStandstill) brake = 1e9f;
     const float drive = driven(w) && !locked ? driveForce : 0;
@@ -210,6 +216,7 @@ void VehicleController::describe(TypeBuilder<VehicleController>& t) {
   t.inherit<Vehicle>();
   t.field("TopSpeed", &VehicleController::TopSpeed);
   t.field("ReverseSpeed", &VehicleController::ReverseSpeed);
+  t.field("ReverseDelay", &VehicleController::ReverseDelay);
   t.field("EngineTorque", &VehicleController::EngineTorque);
   t.field("BrakeTorque", &VehicleController::BrakeTorque);
   t.field("HandbrakeTorque", &VehicleController::HandbrakeTorque);
@@ -232,6 +239,7 @@ void VehicleController::describe(TypeBuilder<VehicleController>& t) {
   t.field("Downforce", &VehicleController::Downforce);
   t.field("AirDrag", &VehicleController::AirDrag);
   t.field("RollingResistance", &VehicleController::RollingResistance);
+  t.field("EngineBraking", &VehicleController::EngineBraking);
   t.field("SpeedStat", &VehicleController::SpeedStat);
   t.field("HandlingStat", &VehicleController::HandlingStat);
   t.field("AccelerationStat", &VehicleController::AccelerationStat);

@@ -9,9 +9,11 @@
 // spring, grip, drive and brake forces; anti-roll, downforce and air drag keep it planted, and
 // a car left on its roof rights itself gently after a moment.
 //
-// Controls (see Vehicle): Throttle drives forwards; Brake brakes, and held at a standstill
-// drives backwards up to ReverseSpeed; Steer turns the front wheels by less the faster the car
-// goes; Handbrake locks the rear wheels and lets them slide.
+// Controls (see Vehicle): Throttle drives forwards, and released the engine holds the car
+// back (EngineBraking), so a lifted foot slows it noticeably; Brake brakes, and held at a
+// standstill for ReverseDelay drives backwards up to ReverseSpeed (so a braking car stops
+// firmly first instead of running straight into reverse); Steer turns the front wheels by less the
+// faster the car goes; Handbrake locks the rear wheels and lets them slide.
 //
 // Full lock is MaxSteerAngle at a crawl; faster, it is the angle whose circle asks the tyres
 // for CorneringShare of their grip (HighSpeedCorneringShare at top speed), so that a full
@@ -47,6 +49,7 @@ class VehicleController : public Vehicle {
   // ---- tuning ----
   float TopSpeed = 120;                  // km/h forwards
   float ReverseSpeed = 25;               // km/h backwards
+  float ReverseDelay = 0.4f;             // s of Brake at a standstill before reverse
   float EngineTorque = 1600;             // N·m at the driven wheels, all together
   float BrakeTorque = 4000;              // N·m, all four wheels together
   float HandbrakeTorque = 3000;          // N·m, rear wheels
@@ -69,6 +72,7 @@ class VehicleController : public Vehicle {
   float Downforce = 1.2f;            // N per (m/s)²
   float AirDrag = 0.35f;             // N per (m/s)²
   float RollingResistance = 0.015f;  // share of the weight
+  float EngineBraking = 0.2f;        // share of the weight, driven wheels, pedal released
   // The catalogue's stats; when any is above 0 they set the tuning at start (see applyStats).
   float SpeedStat = 0;
   float HandlingStat = 0;
@@ -114,9 +118,10 @@ class VehicleController : public Vehicle {
   std::array<Wheel, 4> wheels_{};
   int grounded_ = 0;
   bool reverse_ = false;
-  float steer_ = 0;       // smoothed input
-  float steerAngle_ = 0;  // degrees
-  float upsideDown_ = 0;  // seconds spent on the roof or side
+  float steer_ = 0;           // smoothed input
+  float steerAngle_ = 0;      // degrees
+  float upsideDown_ = 0;      // seconds spent on the roof or side
+  float stoppedBraking_ = 0;  // seconds of Brake held at a standstill in a forward gear
 };
 
 }  // namespace lr

@@ -44,6 +44,11 @@ class PlaneTest : public DriveTest {
     return std::asin(std::clamp(v.y / std::max(v.length(), 1e-3f), -1.0f, 1.0f)) * 57.29578f;
   }
 
+  // Degrees of bank, right wing down positive.
+  static float bank(const PlaneController& p) {
+    return -std::asin(std::clamp(p.transform().right().y, -1.0f, 1.0f)) * 57.29578f;
+  }
+
   Input input{world};
 };
 
@@ -144,6 +149,49 @@ TEST_F(PlaneTest, HoldsLevelFlightWithTheStickReleased) {
   EXPECT_GT(p.airspeed(), p.stallSpeed());
   // It flew straight on.
   EXPECT_LT(std::fabs(p.transform().position().x), 20);
+}
+
+// The roll keys ask for a bank: a short tap of D is a small right bank that rolls back to
+// level once the key is let go, and stays there (no swing over to the other side); D held
+// keeps a steady bank of about 40 degrees.
+TEST_F(PlaneTest, RollKeysAskForABankAndReleasedTheWingsLevel) {
+  struct Case {
+    float held;     // s of D
+    float minBank;  // degrees: the bank D held this long reaches at least
+    float holdLow;  // degrees: while still held, the last second's bank stays within
+    float holdHigh;
+  };
+  float x = 0;
+  for (const Case& c : {Case{0.5f, 5, -90, 90}, Case{8, 35, 35, 45}}) {
+    PlaneController& p = plane({x, 300, 0}, {0, 0, 50});
+    x += 500;
+    auto& controls = p.gameObject().addComponent<PlayerControls>();
+    controls.PlaneThrottleStart = 0.45f;
+    steps(250);  // settles on its trim
+    input.pressKey(Key::D);
+    float most = 0;
+    const int heldSteps = static_cast<int>(c.held / kStep);
+    for (int i = 0; i < heldSteps; ++i) {
+      steps(1);
+      most = std::max(most, bank(p));
+      if (i >= heldSteps - 50) {
+        EXPECT_GE(bank(p), c.holdLow) << c.held << " s, step " << i;
+        EXPECT_LE(bank(p), c.holdHigh) << c.held << " s, step " << i;
+      }
+    }
+    EXPECT_GT(most, c.minBank) << c.held << " s";
+    EXPECT_FALSE(p.stalled());
+    input.releaseKey(Key::D);
+    // Within 4 s the wings are level and stay so.
+    EXPECT_GT(stepUntil(4, [&] { return std::fabs(bank(p)) < 3; }), 0)
+        << c.held << " s: still " << bank(p) << " degrees";
+    for (int i = 0; i < 100; ++i) {
+      steps(1);
+      ASSERT_LT(std::fabs(bank(p)), 3) << c.held << " s, " << i << " steps after levelling";
+    }
+    world.destroy(p.gameObject());
+    steps(1);
+  }
 }
 
 // Power off with the stick released: holding level, the plane slows and raises its nose

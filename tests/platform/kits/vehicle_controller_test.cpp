@@ -113,6 +113,62 @@ TEST_F(VehicleControllerTest, StopsUnderBrakesWithinTheDistanceTheBrakesAllow) {
   }
 }
 
+// The default car at town speeds. Released, the throttle lets the engine hold the car back by
+// a few m/s², well short of the brakes. Full brakes stop it within a short distance, and it
+// stands still a moment before the held brake turns into reverse.
+struct TownSpeed {
+  float kmh;
+  float maxStop;  // m, full brakes
+};
+constexpr TownSpeed kTownSpeeds[] = {{30, 8}, {50, 18}, {70, 32}};
+
+TEST_F(VehicleControllerTest, ReleasedThrottleSlowsTheCarByAFewMetresPerSecondSquared) {
+  float x = 0;
+  for (const TownSpeed& c : kTownSpeeds) {
+    VehicleController& v = car("Car", {x, 0, 0});
+    x += 10;
+    steps(50);
+    v.Controls.Throttle = 1;
+    ASSERT_GT(stepUntil(20, [&] { return v.forwardSpeed() >= c.kmh * kKmh; }), 0) << c.kmh;
+    v.Controls.Throttle = 0;
+    const float v0 = v.forwardSpeed();
+    steps(50);  // 1 s
+    const float decel = v0 - v.forwardSpeed();
+    EXPECT_GT(decel, 1.5f) << c.kmh << " km/h";
+    EXPECT_LT(decel, 3.5f) << c.kmh << " km/h";
+    EXPECT_FALSE(v.reversing());
+    EXPECT_LT(std::fabs(v.transform().position().x - (x - 10)), 0.3f);
+    world.destroy(v.gameObject());
+    steps(1);
+  }
+}
+
+TEST_F(VehicleControllerTest, FullBrakesStopWithinAShortDistanceBeforeReverse) {
+  float x = 0;
+  for (const TownSpeed& c : kTownSpeeds) {
+    VehicleController& v = car("Car", {x, 0, 0});
+    x += 10;
+    steps(50);
+    v.Controls.Throttle = 1;
+    ASSERT_GT(stepUntil(20, [&] { return v.forwardSpeed() >= c.kmh * kKmh; }), 0) << c.kmh;
+    const Vec3 from = v.transform().position();
+    v.Controls.Throttle = 0;
+    v.Controls.Brake = 1;
+    ASSERT_GT(stepUntil(10, [&] { return std::fabs(v.forwardSpeed()) < 0.05f; }), 0) << c.kmh;
+    EXPECT_LT((v.transform().position() - from).length(), c.maxStop) << c.kmh << " km/h";
+    EXPECT_FALSE(v.reversing()) << c.kmh;
+    // Still held: it stands for a moment, then reverses.
+    const Vec3 stopped = v.transform().position();
+    steps(static_cast<int>(v.ReverseDelay * 0.75f / kStep));
+    EXPECT_FALSE(v.reversing()) << c.kmh;
+    EXPECT_LT((v.transform().position() - stopped).length(), 0.05f) << c.kmh;
+    EXPECT_GT(stepUntil(3, [&] { return v.forwardSpeed() < -1; }), 0) << c.kmh;
+    EXPECT_TRUE(v.reversing());
+    world.destroy(v.gameObject());
+    steps(1);
+  }
+}
+
 TEST_F(VehicleControllerTest, BrakeHeldAtAStandstillReversesUpToReverseSpeed) {
   VehicleController& v = car("Car", {0, 0, 0});
   steps(50);
