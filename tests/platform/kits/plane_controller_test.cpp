@@ -1,6 +1,7 @@
 // The plane: it leaves the runway only above the speed its wing can carry it at, and within
 // the runway when flown from the keys; the held stick is a gentle climb; it holds level
-// flight with the stick released, stalls when slowed with the stick held back and recovers,
+// flight with the stick released, banks as far as the roll keys ask and levels when they are
+// let go, stalls when slowed with the stick held back and recovers,
 // lands softly and brakes to a stop, and reports a crash on a hard impact, once.
 
 #include "platform/kits/plane_controller.h"
@@ -183,8 +184,10 @@ TEST_F(PlaneTest, RollKeysAskForABankAndReleasedTheWingsLevel) {
     EXPECT_FALSE(p.stalled());
     input.releaseKey(Key::D);
     // Within 4 s the wings are level and stay so.
-    EXPECT_GT(stepUntil(4, [&] { return std::fabs(bank(p)) < 3; }), 0)
-        << c.held << " s: still " << bank(p) << " degrees";
+    const float levelled = stepUntil(4, [&] { return std::fabs(bank(p)) < 3; });
+    std::printf("D %.1f s: bank up to %.1f, then %.1f, level within 3 degrees %.2f s after\n",
+                c.held, most, bank(p), levelled);
+    EXPECT_GT(levelled, 0) << c.held << " s: still " << bank(p) << " degrees";
     for (int i = 0; i < 100; ++i) {
       steps(1);
       ASSERT_LT(std::fabs(bank(p)), 3) << c.held << " s, " << i << " steps after levelling";

@@ -1,11 +1,13 @@
 // The wheeled controller: it settles on its springs, reaches its top speed in the time its
-// tuning promises and no faster, stops within the distance its brakes allow, reverses, turns
+// tuning promises and no faster, stops within the distance its brakes allow, slows when the
+// throttle is let go, stands a moment before the held brake reverses it, turns
 // tighter with more handling, and rights itself from its roof.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "drive_fixture.h"
 
@@ -134,6 +136,7 @@ TEST_F(VehicleControllerTest, ReleasedThrottleSlowsTheCarByAFewMetresPerSecondSq
     const float v0 = v.forwardSpeed();
     steps(50);  // 1 s
     const float decel = v0 - v.forwardSpeed();
+    std::printf("coast from %.0f km/h: %.2f m/s² over 1 s\n", c.kmh, decel);
     EXPECT_GT(decel, 1.5f) << c.kmh << " km/h";
     EXPECT_LT(decel, 3.5f) << c.kmh << " km/h";
     EXPECT_FALSE(v.reversing());
@@ -155,7 +158,9 @@ TEST_F(VehicleControllerTest, FullBrakesStopWithinAShortDistanceBeforeReverse) {
     v.Controls.Throttle = 0;
     v.Controls.Brake = 1;
     ASSERT_GT(stepUntil(10, [&] { return std::fabs(v.forwardSpeed()) < 0.05f; }), 0) << c.kmh;
-    EXPECT_LT((v.transform().position() - from).length(), c.maxStop) << c.kmh << " km/h";
+    const float distance = (v.transform().position() - from).length();
+    std::printf("full brakes from %.0f km/h: %.1f m\n", c.kmh, distance);
+    EXPECT_LT(distance, c.maxStop) << c.kmh << " km/h";
     EXPECT_FALSE(v.reversing()) << c.kmh;
     // Still held: it stands for a moment, then reverses.
     const Vec3 stopped = v.transform().position();
