@@ -39,7 +39,7 @@ STORIES = [
         "instructions": [
             f"Your first day as a courier! {DRIVE}. Follow the green markers, then {PARK}.",
             f"Two Black Wheels cars block the depot: {SHOOT}, and take out both. {MOVE}.",
-            f"Take the delivery van to the shop. {DRIVE}, then {PARK}.",
+            f"Take the pickup to the shop. {DRIVE}, then {PARK}.",
             f"Gang cars lurk along the market road: {SHOOT}. {MOVE}.",
             f"The bridge is closed, so fly the parcels over. {PLANE}. Land on the yellow strip.",
             f"Three gang cars flee round town to the red beacon: {SHOOT}; stop all three before one escapes. {MOVE}.",
@@ -571,8 +571,8 @@ TUTORIAL_STEPS = [
               "on-screen wheel), and brake with S."),
     ("Camera", "Press C (or the camera button) to change the camera view. Try them all and "
                "keep the one you like."),
-    ("Park", "Drive into the green parking bay and stop inside it. Stay there until the bar "
-             "at the top is full."),
+    ("Park", "Drive onto the parking lot and stop inside a bay. Stay there until the bar at "
+             "the top is full."),
 ]
 
 
