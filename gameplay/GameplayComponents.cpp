@@ -23,6 +23,7 @@
 #include "gameplay/ShipBobble.h"
 #include "gameplay/ShipController.h"
 #include "gameplay/ShipTilt.h"
+#include "gameplay/SpeedReadout.h"
 #include "gameplay/StopChase.h"
 #include "gameplay/TouchShoot.h"
 #include "gameplay/TutorialAction.h"
@@ -49,6 +50,7 @@ void registerGameplayComponents(lr::ComponentRegistry& registry) {
   registry.add<FollowCamera>();
   registry.add<ShipController>();
   registry.add<ShipBobble>();
+  registry.add<SpeedReadout>();
   registry.add<ShipTilt>();
   registry.add<Ship>();
   registry.add<WaterCollide>();

@@ -571,7 +571,7 @@ TUTORIAL_STEPS = [
               "on-screen wheel), and brake with S."),
     ("Camera", "Press C (or the camera button) to change the camera view. Try them all and "
                "keep the one you like."),
-    ("Park", "Drive onto the parking lot and stop inside a bay. Stay there until the bar at "
+    ("Park", "Drive onto the parking lot, then stop inside its parking bay until the bar at "
              "the top is full."),
 ]
 
