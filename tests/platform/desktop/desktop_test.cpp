@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "platform/desktop/minimap_painter.h"
@@ -119,6 +120,28 @@ class DesktopRun : public ::testing::Test {
     test::keepLibrariesMapped();
     return d;
   }
+  // A 640x360 screenshot of the tiny game after 0.1 s, with `add` run after its build (the
+  // objects a test adds to it).
+  test::Image shoot(TinyGame& game, const std::function<void()>& add) {
+    DesktopOptions options;
+    options.width = 640;
+    options.height = 360;
+    options.screenshot = game.dir / "shot.png";
+    options.seconds = 0.1;
+    auto desktop = open(options);
+    if (!desktop) return {};
+    DesktopGame g = game.desktopGame();
+    g.start = [&game, &add] {
+      game.build();
+      add();
+      return true;
+    };
+    std::ostringstream out;
+    EXPECT_EQ(desktop->run(g, out), 0) << out.str();
+    auto bytes = readFile(*options.screenshot, lr::kMaxAssetFileBytes);
+    EXPECT_TRUE(bytes);
+    return bytes ? test::decodePng(*bytes) : test::Image{};
+  }
 };
 
 TEST_F(DesktopRun, ScreenshotShowsTheBoxAndThePanelWhereTheLayoutPutsIt) {
@@ -209,16 +232,7 @@ TEST_F(DesktopRun, AClickOrATouchGoesToTheButtonFirstAndElsewhereToTheGame) {
 // full-screen ad with its close button in the corner) must cover the map too.
 TEST_F(DesktopRun, ADialogOverTheScreenCoversTheMinimap) {
   TinyGame game;
-  DesktopOptions options;
-  options.width = 640;
-  options.height = 360;
-  options.screenshot = game.dir / "shot.png";
-  options.seconds = 0.1;
-  auto desktop = open(options);
-  ASSERT_TRUE(desktop);
-  DesktopGame g = game.desktopGame();
-  g.start = [&game] {
-    game.build();
+  const test::Image img = shoot(game, [&game] {
     GameObject& map = game.world.createObject("Minimap");
     map.addComponent<Minimap>().setTarget(game.world.find("Box"));
     GameObject& dialog = game.world.createObject("Dialog", game.world.find("Canvas"));
@@ -227,13 +241,7 @@ TEST_F(DesktopRun, ADialogOverTheScreenCoversTheMinimap) {
     rect.AnchorMax = {1, 1};
     rect.SizeDelta = {0, 0};
     dialog.addComponent<Image>().Colour = {1, 0, 1, 1};
-    return true;
-  };
-  std::ostringstream out;
-  ASSERT_EQ(desktop->run(g, out), 0) << out.str();
-  auto bytes = readFile(*options.screenshot, lr::kMaxAssetFileBytes);
-  ASSERT_TRUE(bytes);
-  const test::Image img = test::decodePng(*bytes);
+  });
   ASSERT_EQ(img.width, 640);
 
   const Minimap* map = Minimap::current(game.world);
@@ -265,16 +273,7 @@ TEST_F(DesktopRun, TheMinimapDrawsAFarGoalAtItsEdge) {
       {"in range, south-west", {-20, 0, -20}, {0.5f - 20.0f / 160, 0.5f + 20.0f / 160}}};
   for (const Case& c : cases) {
     TinyGame game;
-    DesktopOptions options;
-    options.width = 640;
-    options.height = 360;
-    options.screenshot = game.dir / "shot.png";
-    options.seconds = 0.1;
-    auto desktop = open(options);
-    ASSERT_TRUE(desktop);
-    DesktopGame g = game.desktopGame();
-    g.start = [&game, &c] {
-      game.build();
+    const test::Image img = shoot(game, [&game, &c] {
       GameObject& map = game.world.createObject("Minimap");
       auto& minimap = map.addComponent<Minimap>();
       minimap.Range = 80;
@@ -285,13 +284,8 @@ TEST_F(DesktopRun, TheMinimapDrawsAFarGoalAtItsEdge) {
       item.Goal = true;
       item.Colour = {1, 1, 0, 1};
       item.IconSize = 16;
-      return true;
-    };
-    std::ostringstream out;
-    ASSERT_EQ(desktop->run(g, out), 0) << out.str();
-    auto bytes = readFile(*options.screenshot, lr::kMaxAssetFileBytes);
-    ASSERT_TRUE(bytes);
-    const test::Image img = test::decodePng(*bytes);
+    });
+    ASSERT_EQ(img.width, 640) << c.what;
     const MinimapRect square = minimapRect(*Minimap::current(game.world), {640, 360});
     const int cx = static_cast<int>(square.topLeft.x + c.expected.x * square.side);
     const int cy = static_cast<int>(square.topLeft.y + c.expected.y * square.side);

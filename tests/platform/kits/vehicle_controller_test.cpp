@@ -19,6 +19,13 @@ constexpr float kKmh = 1 / 3.6f;
 class VehicleControllerTest : public DriveTest {
  protected:
   void SetUp() override { ground(); }
+  // Lets a new car settle on its wheels, then holds the throttle until it reaches `kmh`
+  // (false if it does not within 20 s).
+  bool reachTownSpeed(VehicleController& v, float kmh) {
+    steps(50);
+    v.Controls.Throttle = 1;
+    return stepUntil(20, [&] { return v.forwardSpeed() >= kmh * kKmh; }) > 0;
+  }
 };
 
 TEST_F(VehicleControllerTest, SettlesLevelOnFourWheels) {
@@ -129,9 +136,7 @@ TEST_F(VehicleControllerTest, ReleasedThrottleSlowsTheCarByAFewMetresPerSecondSq
   for (const TownSpeed& c : kTownSpeeds) {
     VehicleController& v = car("Car", {x, 0, 0});
     x += 10;
-    steps(50);
-    v.Controls.Throttle = 1;
-    ASSERT_GT(stepUntil(20, [&] { return v.forwardSpeed() >= c.kmh * kKmh; }), 0) << c.kmh;
+    ASSERT_TRUE(reachTownSpeed(v, c.kmh)) << c.kmh;
     v.Controls.Throttle = 0;
     const float v0 = v.forwardSpeed();
     steps(50);  // 1 s
@@ -151,9 +156,7 @@ TEST_F(VehicleControllerTest, FullBrakesStopWithinAShortDistanceBeforeReverse) {
   for (const TownSpeed& c : kTownSpeeds) {
     VehicleController& v = car("Car", {x, 0, 0});
     x += 10;
-    steps(50);
-    v.Controls.Throttle = 1;
-    ASSERT_GT(stepUntil(20, [&] { return v.forwardSpeed() >= c.kmh * kKmh; }), 0) << c.kmh;
+    ASSERT_TRUE(reachTownSpeed(v, c.kmh)) << c.kmh;
     const Vec3 from = v.transform().position();
     v.Controls.Throttle = 0;
     v.Controls.Brake = 1;
