@@ -137,10 +137,7 @@ TEST_P(HudEveryPair, TheHudShowsWhatThePairNeedsAndTheClockWaitsForOk) {
 
 INSTANTIATE_TEST_SUITE_P(EveryModeAndLevel, HudEveryPair,
                          ::testing::Combine(::testing::Range(0, 6), ::testing::Range(1, 16)),
-                         [](const auto& info) {
-                           return "mode" + std::to_string(std::get<0>(info.param)) + "_level" +
-                                  std::to_string(std::get<1>(info.param));
-                         });
+                         pairName);
 
 // Level 2's cutscene (modes 2, 4 and 5) comes after OK; the clock waits for it as well.
 TEST_F(GameplayHud, TheClockStandsThroughTheSecondLevelsCutscene) {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
 #include <string>
+#include <tuple>
 
 #include "core/CoreComponents.h"
 #include "core/GameManager.h"
@@ -25,10 +28,17 @@
 namespace gameplay_test {
 
 // The levels whose player shoots by tapping, written out here rather than asked of the code.
+inline constexpr std::array<int, 8> kTapToShootLevels{2, 4, 6, 9, 11, 12, 13, 15};
 inline bool tapToShoot(int level) {
-  for (int l : {2, 4, 6, 9, 11, 12, 13, 15})
+  for (int l : kTapToShootLevels)
     if (l == level) return true;
   return false;
+}
+
+// Readable test names for (mode, level) parameters: "mode3_level5".
+inline std::string pairName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+  return "mode" + std::to_string(std::get<0>(info.param)) + "_level" +
+         std::to_string(std::get<1>(info.param));
 }
 
 class GameplaySceneTest : public GameplayTest {
@@ -49,8 +59,10 @@ class GameplaySceneTest : public GameplayTest {
     setLevel(mode, level);
     GameManager::Instance().Initialized = true;
     GameManager::Instance().CurrentPlayer = 0;  // the garage's first vehicle, open in a new game
-    lr::SceneLoader loader(registry_, lr::Resources(std::string(LR_SOURCE_DIR) + "/assets"));
-    auto result = loader.loadInto("scenes/GamePlay.json", world_.activeScene(), world_);
+    // Kept for the test: what the level spawns (projectiles, wrecks, effects) comes from it.
+    loader_ = std::make_unique<lr::SceneLoader>(
+        registry_, lr::Resources(std::string(LR_SOURCE_DIR) + "/assets"));
+    auto result = loader_->loadInto("scenes/GamePlay.json", world_.activeScene(), world_);
     ASSERT_TRUE(result.loaded) << result.error;
     for (const lr::SceneReport& r : result.reports) ADD_FAILURE() << r.text();
     world_.tick(0.01);
@@ -77,6 +89,7 @@ class GameplaySceneTest : public GameplayTest {
   }
 
   lr::ComponentRegistry registry_;
+  std::unique_ptr<lr::SceneLoader> loader_;
   GameplayHandler* handler_ = nullptr;
   ZKR_GameController* controller_ = nullptr;
 };

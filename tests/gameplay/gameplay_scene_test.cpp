@@ -267,10 +267,7 @@ TEST_P(GameplayScene, StartsThePairWithItsPlayerGoalInstructionAndReferences) {
 
 INSTANTIATE_TEST_SUITE_P(EveryModeAndLevel, GameplayScene,
                          ::testing::Combine(::testing::Range(0, 6), ::testing::Range(1, 16)),
-                         [](const auto& info) {
-                           return "mode" + std::to_string(std::get<0>(info.param)) + "_level" +
-                                  std::to_string(std::get<1>(info.param));
-                         });
+                         pairName);
 
 // The parking levels are won by parking: the level's vehicle, stood in its open bay, fills the
 // bar in about 7.5 s and completes the level (modes 2, 4 and 5 after their 4 s cutscene on
@@ -309,10 +306,7 @@ TEST_P(ParkingLevels, StandingInTheOpenBayWinsTheLevel) {
 INSTANTIATE_TEST_SUITE_P(OneBayLevels, ParkingLevels,
                          ::testing::Combine(::testing::Values(0, 2),
                                             ::testing::Values(3, 4, 7, 8, 10, 14)),
-                         [](const auto& info) {
-                           return "mode" + std::to_string(std::get<0>(info.param)) + "_level" +
-                                  std::to_string(std::get<1>(info.param));
-                         });
+                         pairName);
 
 // Level 1 opens with the driving lesson, its first objective: driving off, the camera key and
 // driving onto the marked lot each end a step, the lesson completes 3 s after the last, and
@@ -580,10 +574,7 @@ TEST_P(ChaseLevels, FleeingCarsReachTheEscapeOnlyAfterAFairChase) {
 
 INSTANTIATE_TEST_SUITE_P(ChaseLevelsInTwoModes, ChaseLevels,
                          ::testing::Combine(::testing::Values(0, 4), ::testing::Values(6, 12, 13)),
-                         [](const auto& info) {
-                           return "mode" + std::to_string(std::get<0>(info.param)) + "_level" +
-                                  std::to_string(std::get<1>(info.param));
-                         });
+                         pairName);
 
 // The town's ramps are driven up from the end the player sees low: the solid slope under each
 // ramp's model rises to the same end as the model (its full height, with the yellow posts, at
