@@ -188,6 +188,9 @@ struct PhysicsImpl {
   void prepare(float dt);
   void syncColliders();
   void syncBodies(float dt);
+  // Where a continuous body moved from `from` to `to` by game code stops: `to`, or just inside
+  // the first solid its bounding sphere meets on the way.
+  Vec3 sweptStop(const BodyEntry& be, Vec3 from, Vec3 to, Quat rot);
   bool shapeUnchanged(const ColliderEntry& ce) const;
   bool bodyUnchanged(const BodyEntry& be) const;
   bool readShapeParams(ColliderEntry& ce, ShapeParams& out);

@@ -640,6 +640,7 @@ void PhysicsImpl::syncBodies(float dt) {
     if (be.params.kinematic) {
       be.motion.target = poseOf(pos, rot);
     } else if (moved) {
+      if (be.rb->continuous) pos = sweptStop(be, be.lastPos, pos, rot);
       const btTransform pose = poseOf(pos, rot);
       be.body->setWorldTransform(pose);
       be.body->setInterpolationWorldTransform(pose);
@@ -1347,6 +1348,50 @@ void PhysicsSystem::raycastMany(std::span<const Ray> rays, float maxDistance,
     out[i] = hitOf(cb, rays[i].origin, dir, length);
   }
 }
+
+namespace detail {
+
+namespace {
+// Other swept bodies move in the same step, so where they stood before it stops nothing; their
+// touches are left to the step itself.
+struct StopSweep : ClosestSweep {
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (obj->getUserIndex() == kBody &&
+        static_cast<const BodyEntry*>(obj->getUserPointer())->rb->continuous)
+      return false;
+    return ClosestSweep::needsCollision(proxy);
+  }
+};
+}  // namespace
+
+Vec3 PhysicsImpl::sweptStop(const BodyEntry& be, Vec3 from, Vec3 to, Quat rot) {
+  if (be.solids.empty()) return to;
+  // The sphere inscribed in the shape's bounds: exact for a ball, and never wider than the
+  // body, so the sweep stops nowhere the body itself would not touch.
+  btVector3 lo, hi;
+  be.body->getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+  const btVector3 half = (hi - lo) * 0.5f;
+  const float radius = std::min({half.x(), half.y(), half.z()});
+  const Vec3 travel = to - from;
+  const float length = travel.length();
+  // Moves shorter than the body's own size cannot skip past anything its steps would touch.
+  if (!(radius > 0) || length <= radius) return to;
+  const btVector3 offset = btTransform(toBt(rot)) * ((lo + hi) * 0.5f);
+  const btSphereShape sphere(radius);
+  const btTransform a(btQuaternion::getIdentity(), toBt(from) + offset);
+  const btTransform b(btQuaternion::getIdentity(), toBt(to) + offset);
+  StopSweep cb;
+  cb.impl = this;
+  cb.filter = {layerMasks[be.layer], false, be.rb};
+  dynamics.convexSweepTest(&sphere, a, b, cb);
+  if (!cb.hit) return to;
+  // Half the radius into the solid: deep enough for the next step to report the contact.
+  const float reach = std::min(length, cb.m_closestHitFraction * length + radius * 0.5f);
+  return from + travel * (reach / length);
+}
+
+}  // namespace detail
 
 std::optional<RaycastHit> PhysicsSystem::sphereCast(Vec3 origin, float radius, Vec3 direction,
                                                     float maxDistance, uint32_t layerMask,

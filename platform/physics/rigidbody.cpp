@@ -187,6 +187,7 @@ void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {
   t.field("useGravity", &Rigidbody::useGravity);
   t.field("drag", &Rigidbody::drag);
   t.field("angularDrag", &Rigidbody::angularDrag);
+  t.field("continuous", &Rigidbody::continuous);
 }
 
 }  // namespace lr

@@ -39,6 +39,10 @@ class Rigidbody : public Component {
   bool useGravity = true;
   float drag = 0.0f;          // linear damping per second
   float angularDrag = 0.05f;  // angular damping per second
+  // Moves of a dynamic body by game code (its transform) are swept: the body stops just inside
+  // the first solid in its way, so a fast shot moved a few metres a frame still touches a thin
+  // target. Teleports of bodies without it jump.
+  bool continuous = false;
 
   // World-space linear velocity (units/s) and angular velocity (radians/s).
   Vec3 velocity() const;

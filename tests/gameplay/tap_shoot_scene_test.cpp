@@ -21,20 +21,24 @@ namespace {
 class TapShootScene : public GameplaySceneTest,
                       public ::testing::WithParamInterface<std::tuple<int, int>> {};
 
-// The first enemy whose centre a ray from `camera` reaches unblocked, or nullptr.
-lr::GameObject* enemyInView(const lr::World& world, const lr::Camera& camera, lr::Vec2 screen,
-                            lr::Vec2& at) {
+// The first enemy whose centre a ray from `camera` reaches unblocked and a shot from `muzzle`
+// could reach in a straight line (the gun sits lower than the camera: a ramp ahead may hide
+// the target from it), or nullptr.
+lr::GameObject* enemyInView(const lr::World& world, const lr::Camera& camera,
+                            const lr::GameObject& muzzle, lr::Vec2 screen, lr::Vec2& at) {
   const lr::PhysicsSystem* physics = lr::PhysicsSystem::of(world);
   for (lr::GameObject* e : world.findAllWithTag(TouchShoot::kEnemyTag)) {
     if (!e->getComponent<HealthManager>()) continue;
-    const lr::Vec3 s =
-        camera.worldToScreenPoint(e->transform().position() + lr::Vec3{0, 0.7f, 0}, screen);
+    const lr::Vec3 aim = e->transform().position() + lr::Vec3{0, 0.7f, 0};
+    const lr::Vec3 s = camera.worldToScreenPoint(aim, screen);
     if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > screen.x || s.y > screen.y) continue;
-    const auto hit = physics->raycast(camera.screenPointToRay({s.x, s.y}, screen));
-    if (hit && &hit->gameObject() == e) {
-      at = {s.x, s.y};
-      return e;
-    }
+    const auto seen = physics->raycast(camera.screenPointToRay({s.x, s.y}, screen));
+    if (!seen || &seen->gameObject() != e) continue;
+    const lr::Vec3 from = muzzle.transform().position();
+    const auto line = physics->sphereCast(from, 0.2f, aim - from, (aim - from).length());
+    if (!line || &line->collider->gameObject() != e) continue;
+    at = {s.x, s.y};
+    return e;
   }
   return nullptr;
 }
@@ -55,7 +59,13 @@ TEST_P(TapShootScene, ShotsLeaveTheDrawnCameraAndReachAnEnemyInView) {
 
   const lr::Vec2 screen = input_.screenSize();
   lr::Vec2 at;
-  lr::GameObject* enemy = enemyInView(world_, *drawn, screen, at);
+  // Both guns fire; the one on the vehicle the level shows is the one a player sees.
+  const lr::GameObject* muzzle = shoot->Point.get() && shoot->Point->activeInHierarchy()
+                                     ? shoot->Point.get()
+                                     : shoot->Mode2Point.get();
+  ASSERT_NE(muzzle, nullptr);
+  ASSERT_TRUE(muzzle->activeInHierarchy());
+  lr::GameObject* enemy = enemyInView(world_, *drawn, *muzzle, screen, at);
   // Level 2 opens on its enemies down the street; elsewhere they may be round a corner.
   if (level == 2) {
     ASSERT_NE(enemy, nullptr) << "no enemy in view at the start of level 2";

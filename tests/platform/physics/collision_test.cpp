@@ -106,5 +106,58 @@ TEST_F(CollisionTest, IgnoredLayersPassThrough) {
   EXPECT_FALSE(physics.getIgnoreLayerCollision(9, 0));
 }
 
+// A shot moved by its transform 3 m a step (150 m/s at 50 steps a second) across walls 0.2 m
+// thick: a continuous one stops in the first wall its way meets and both sides hear the
+// contact; one without it jumps over them. An ignored layer and a trigger do not stop it.
+TEST_F(CollisionTest, ContinuousBodiesMovedByGameCodeStopAtTheFirstSolidInTheWay) {
+  struct Case {
+    const char* what;
+    bool continuous;
+    bool wallOnIgnoredLayer;
+    const char* stoppedBy;  // nullptr: flies through everything
+  };
+  const Case cases[] = {
+      {"continuous", true, false, "Wall"},
+      {"discrete", false, false, nullptr},
+      {"continuous, wall's layer ignored", true, true, "Back"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    physicsJournal().clear();
+    GameObject& wall = box("Wall", {0, 0, 10.5f}, {4, 4, 0.2f});
+    GameObject& gate = box("Gate", {0, 0, 7.5f}, {4, 4, 0.2f}, true);
+    GameObject& back = box("Back", {0, 0, 16.5f}, {4, 4, 0.2f});
+    if (c.wallOnIgnoredLayer) {
+      wall.setLayer(9);
+      physics.ignoreLayerCollision(0, 9);
+    }
+    record(wall);
+    record(back);
+    GameObject& shot = ball("Shot", {0, 0, 0}, 0.2f, false);
+    shot.getComponent<Rigidbody>()->continuous = c.continuous;
+    record(shot).react = [](EventRecorder& self, const std::string& what) {
+      if (what.rfind("collision", 0) == 0) self.world().destroy(self.gameObject());
+    };
+    const Ref<GameObject> alive = &shot;
+    for (int i = 1; i <= 8 && alive.alive(); ++i) {
+      shot.transform().setPosition({0, 0, 3.0f * static_cast<float>(i)});
+      steps(1);
+    }
+    if (c.stoppedBy) {
+      EXPECT_EQ(notesOf("Shot"),
+                (std::vector<std::string>{std::string("collision:") + c.stoppedBy}));
+      EXPECT_EQ(notesOf(c.stoppedBy), (std::vector<std::string>{"collision:Shot"}));
+      EXPECT_FALSE(alive.alive());
+    } else {
+      EXPECT_TRUE(notesOf("Shot").empty());
+      EXPECT_TRUE(alive.alive());
+    }
+    for (GameObject* o : {&wall, &gate, &back, alive.get()})
+      if (o) world.destroy(*o);
+    steps(1);
+    physics.ignoreLayerCollision(0, 9, false);
+  }
+}
+
 }  // namespace
 }  // namespace lr::test
