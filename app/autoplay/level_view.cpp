@@ -10,6 +10,7 @@
 #include "gameplay/GameTutorial.h"
 #include "gameplay/GameplayHandler.h"
 #include "gameplay/PlaneParkPoint.h"
+#include "gameplay/TouchShoot.h"
 #include "gameplay/TutorialAction.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/world.h"
@@ -28,6 +29,7 @@ namespace {
 
 constexpr const char* kEnemyTag = "Enemy";
 constexpr const char* kShipGoalTag = "Stop";
+constexpr float kShotRadius = 0.2f;  // the projectile's ball
 
 bool shown(const GameObject* o) { return o != nullptr && o->activeInHierarchy(); }
 bool shown(const Ref<GameObject>& o) { return shown(o.get()); }
@@ -114,9 +116,18 @@ GameObject* pickGoal(World& world, const ZKR_GameController* controller, const L
   return nullptr;
 }
 
+// The muzzle of the shown gun, where the player's shots leave from.
+const GameObject* shownMuzzle(const World& world) {
+  const TouchShoot* shoot = world.findObjectOfType<TouchShoot>();
+  if (!shoot) return nullptr;
+  if (shown(shoot->Point)) return shoot->Point.get();
+  return shown(shoot->Mode2Point) ? shoot->Mode2Point.get() : nullptr;
+}
+
 void findEnemies(World& world, Vec2 screen, LevelView& view) {
   const Camera* camera = Camera::main(world);
   const PhysicsSystem* physics = PhysicsSystem::of(world);
+  const GameObject* muzzle = shownMuzzle(world);
   for (GameObject* o : world.findAllWithTag(kEnemyTag)) {
     const Collider* collider = o->getComponent<Collider>();
     if (!collider || !collider->isActiveAndEnabled()) continue;
@@ -132,6 +143,13 @@ void findEnemies(World& world, Vec2 screen, LevelView& view) {
       const Ray ray = camera->screenPointToRay(e.screen, screen);
       const auto hit = physics->raycast(ray.origin, ray.direction, camera->FarClip);
       e.clear = hit && hit->collider && hit->collider->gameObject().tag() == kEnemyTag;
+      // The gun sits below the camera: a ramp or a tree may stand in the shots' way alone.
+      if (e.clear && muzzle) {
+        const Vec3 from = muzzle->transform().position();
+        const auto line =
+            physics->sphereCast(from, kShotRadius, e.position - from, (e.position - from).length());
+        e.clear = !line || (line->collider && line->collider->gameObject().tag() == kEnemyTag);
+      }
     }
     view.enemies.push_back(e);
   }

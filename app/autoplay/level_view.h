@@ -41,7 +41,7 @@ struct LevelView {
     GameObject* object = nullptr;
     Vec3 position;       // its collider's centre
     Vec2 screen;         // where it is on the screen
-    bool clear = false;  // nothing stands between the camera and it
+    bool clear = false;  // nothing stands between the camera, or the shown gun, and it
   };
   std::vector<Enemy> enemies;
   // Every shown enemy, seen or not, for going to find one.
