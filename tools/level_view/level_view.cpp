@@ -3,6 +3,7 @@
 //
 //   build/default/tools/level_view/level_view MODE LEVEL                  # play in a window
 //   build/default/tools/level_view/level_view MODE LEVEL SECONDS OUT.png  # a picture
+//   ... --bot                                     # the level bot plays meanwhile
 //
 // MODE is 0..5 and LEVEL 1..15, as the level selection sets them. Files (save, settings, log)
 // go to a temporary folder, never the player's own.
@@ -13,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "app/autoplay/level_bot.h"
 #include "app/game_setup.h"
 #include "core/GameManager.h"
 #include "core/SaveData.h"
@@ -22,7 +24,7 @@
 namespace {
 
 int usage() {
-  std::cerr << "usage: level_view MODE LEVEL [SECONDS OUT.png]  (MODE 0..5, LEVEL 1..15)\n";
+  std::cerr << "usage: level_view MODE LEVEL [SECONDS OUT.png] [--bot]  (MODE 0..5, LEVEL 1..15)\n";
   return 2;
 }
 
@@ -39,6 +41,9 @@ bool parseInt(const char* text, int low, int high, int* out) {
 int main(int argc, char** argv) {
   int mode = 0;
   int level = 1;
+  // The bot's play shows a level in motion: shots, pickups, the goal reached.
+  const bool withBot = argc > 1 && std::string(argv[argc - 1]) == "--bot";
+  if (withBot) --argc;
   if ((argc != 3 && argc != 5) || !parseInt(argv[1], 0, 5, &mode) ||
       !parseInt(argv[2], 1, 15, &level))
     return usage();
@@ -60,6 +65,10 @@ int main(int argc, char** argv) {
   gameOptions.headless = false;
   gameOptions.audioOutput = &window->audio();
   lr::app::Game game(gameOptions);
+  std::unique_ptr<lr::autoplay::LevelBot> bot;
+  if (withBot)
+    bot = std::make_unique<lr::autoplay::LevelBot>(game.world(), game.input(),
+                                                   [&game] { return game.screenSize(); });
   lr::desktop::DesktopGame frontEnd{game.world(),
                                     game.app(),
                                     game.input(),
@@ -72,7 +81,10 @@ int main(int argc, char** argv) {
                                       GameManager::Instance().CurrentLevel = level;
                                       return game.scenes().loadScene("GamePlay");
                                     },
-                                    [&](double dt) { game.tick(dt); },
+                                    [&](double dt) {
+                                      if (bot) bot->act();
+                                      game.tick(dt);
+                                    },
                                     [&](lr::Vec2 size) { game.setScreenSize(size); }};
   return window->run(frontEnd, std::cout);
 }
