@@ -175,10 +175,10 @@ void AutoType::enableLevel2Enemies() {
   for (size_t i = 0; i < 2; ++i) {
     if (i < Col.size() && Col[i]) {
       Col[i]->setEnabled(true);
-    } else {
+    } else if (i >= Col.size() || Col[i].id().isNull()) {
       lr::Log::error("AutoType on " + gameObject().path() + ": Col[" + std::to_string(i) +
                      "] is missing");
-    }
+    }  // else shot down before its turn came: nothing to switch on
   }
   enableAiDrivers(Ai, 2, "Ai");
   level::show(TapShoot, true);
@@ -188,6 +188,8 @@ void AutoType::enableAiDrivers(const std::vector<lr::Ref<lr::AIDriver>>& drivers
                                const char* field) {
   for (size_t i = 0; i < count; ++i) {
     lr::AIDriver* driver = i < drivers.size() ? drivers[i].get() : nullptr;
+    // A car shot down before its turn came (a tap during the cutscene) is no authoring fault.
+    if (!driver && i < drivers.size() && !drivers[i].id().isNull()) continue;
     if (!driver) {
       lr::Log::error("AutoType on " + gameObject().path() + ": " + field + "[" + std::to_string(i) +
                      "] is missing");

@@ -79,6 +79,7 @@ class AutoTypeTest : public GameplayTest {
     return out;
   }
   static bool driving(const lr::Ref<lr::AIDriver>& driver) {
+    if (!driver) return false;  // shot down
     EXPECT_FALSE(driver->gameObject().getComponent<OtherPart>()->enabled());
     return driver->enabled();
   }
@@ -286,6 +287,19 @@ TEST_F(AutoTypeTest, MissingEnemyCarsAreReportedAndTheOthersStillStart) {
   type_->OnOKClick();
   EXPECT_EQ(drivingCount(type_->level6), 2);
   EXPECT_TRUE(log_.contains(lr::LogLevel::Error, "level6[2] is missing"));
+}
+
+// A car shot down during the cutscene (the gun is live while it plays) is gone, not missing:
+// the other car starts and nothing is reported.
+TEST_F(AutoTypeTest, ACarShotDownDuringTheLevelTwoCutsceneIsNoFault) {
+  setLevel(2, 2);
+  type_->OnOKClick();
+  AutoType& t = *type_;
+  world_.destroy(t.Ai[0]->gameObject());
+  advance(4);
+  EXPECT_EQ(drivingCount(t.Ai), 1);
+  EXPECT_TRUE(t.Col[1]->enabled());
+  EXPECT_FALSE(log_.contains(lr::LogLevel::Error, "is missing"));
 }
 
 }  // namespace
