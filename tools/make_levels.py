@@ -150,10 +150,12 @@ def blocks(rng):
                 buildings.append(model_prop(f"Building{n}", model, (cx, cz), yaw,
                                             (width, width), height))
                 n += 1
-            # A row of trees across the block's middle.
+            # A row of trees across the block's middle, none on a parking lot.
             mz = (sz0 + sz1) / 2
             for k in range(4):
                 tx = ax0 + 14 + k * (ax1 - ax0 - 28) / 3
+                if on_a_lot(tx, mz):
+                    continue
                 model = "tree_round" if k % 2 else "tree_pine"
                 trees.append(model_prop(f"Tree{len(trees)}", model, (tx, mz),
                                         rng.uniform(0, 360), (1.2, 1.2), 5))
@@ -166,13 +168,25 @@ def blocks(rng):
     for k in range(36):
         a = k / 36 * 2 * math.pi
         x, z = -10 + 170 * math.cos(a), 60 + 220 * math.sin(a)
-        if x > SHORE_X - 20:
+        if x > SHORE_X - 20 or on_a_lot(x, z):
             continue
         model = "tree_pine" if k % 3 else "tree_round"
         trees.append(model_prop(f"Tree{len(trees)}", model, (x, z), rng.uniform(0, 360),
                                 (1.2, 1.2), 5))
     return [obj("Buildings", children=buildings), obj("Trees", children=trees),
             obj("Fences", children=fences)]
+
+
+def on_a_lot(x, z, margin=2.0):
+    """Whether (x, z) is on a parking lot's paving (or within `margin` of it)."""
+    half_long, half_short = LOT_SIZE[0] / 2 + margin, LOT_SIZE[1] / 2 + margin
+    for lx, lz, yaw in LOTS:
+        r = math.radians(yaw)
+        dx, dz = x - lx, z - lz
+        along, across = dx * math.cos(r) - dz * math.sin(r), dx * math.sin(r) + dz * math.cos(r)
+        if abs(along) <= half_long and abs(across) <= half_short:
+            return True
+    return False
 
 
 def parking_lots():
@@ -244,6 +258,8 @@ def town():
 
 # ---------------------------------------------------------------- levels
 
+# The paving of a parking lot (x along the lot, z across it), as the bays' model draws it.
+LOT_SIZE = (14, 6)
 # Parking lots by the roads (x, z, yaw); the bays' long side faces the road.
 LOTS = [(14, 60, 0), (-66, 180, 0), (94, 60, 0), (66, -60, 0), (-94, -60, 0), (-14, 180, 0),
         (94, 200, 0), (-66, -60, 0), (14, -60, 0), (66, 180, 0), (-94, 60, 0), (150, 10, 90),
