@@ -133,14 +133,19 @@ void LevelBot::shoot() {
   const double now = world_.time().time;
   if (now < nextTap_) return;
   const LevelView::Enemy* target = nullptr;
-  // The one nearest the middle of the screen: the one the player is looking at.
+  // A car before a gun (the cars are what the levels count), then the one nearest the middle
+  // of the screen: the one the player is looking at.
   const Vec2 centre = screenSize_() * 0.5f;
   auto offCentre = [&](const LevelView::Enemy& e) {
     const Vec2 d = e.screen - centre;
     return d.x * d.x + d.y * d.y;
   };
+  auto better = [&](const LevelView::Enemy& a, const LevelView::Enemy& b) {
+    if (a.car != b.car) return a.car;
+    return offCentre(a) < offCentre(b);
+  };
   for (const LevelView::Enemy& e : view_.enemies)
-    if (e.clear && (!target || offCentre(e) < offCentre(*target))) target = &e;
+    if (e.clear && (!target || better(e, *target))) target = &e;
   if (!target) return;
   nextTap_ = now + kTapGap;
   PointerRouter& router = PointerRouter::get(world_);

@@ -136,6 +136,7 @@ void findEnemies(World& world, Vec2 screen, LevelView& view) {
     LevelView::Enemy e;
     e.object = o;
     e.position = o->transform().transformPoint(collider->center);
+    e.car = o->getComponent<VehicleController>() != nullptr;
     const Vec3 p = camera->worldToScreenPoint(e.position, screen);
     if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > screen.x || p.y > screen.y) continue;
     e.screen = {p.x, p.y};

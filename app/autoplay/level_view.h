@@ -42,6 +42,7 @@ struct LevelView {
     Vec3 position;       // its collider's centre
     Vec2 screen;         // where it is on the screen
     bool clear = false;  // nothing stands between the camera, or the shown gun, and it
+    bool car = false;    // a vehicle (what the shooting levels ask to take out), not a gun
   };
   std::vector<Enemy> enemies;
   // Every shown enemy, seen or not, for going to find one.
