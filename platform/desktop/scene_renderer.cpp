@@ -316,7 +316,8 @@ struct SceneRenderer::View {
   // Pixels a unit of radius spans: at unit depth (perspective) or anywhere (orthographic).
   float pixelsPerUnit = 1;
   float heightPixels = 1;
-  bool timed = true;  // its passes go to the pass timer
+  bool timed = true;   // its passes go to the pass timer
+  float fogScale = 1;  // the camera's reach through the scene's fog
 };
 
 SceneRenderer::Instance SceneRenderer::instanceOf(const Piece& p) {
@@ -730,7 +731,9 @@ void SceneRenderer::setViewUniforms(const MeshProgram& m, const Frame& frame, co
   glUniform3f(m.cameraPos, view.position.x, view.position.y, view.position.z);
   glUniform3f(m.fogColor, frame.fogColour.r, frame.fogColour.g, frame.fogColour.b);
   // A fog end at or before its start fogs everything at once rather than dividing by zero.
-  glUniform2f(m.fogRange, frame.fogStart, std::max(frame.fogEnd, frame.fogStart + 1e-3f));
+  const float fogStart = frame.fogStart * view.fogScale;
+  const float fogEnd = frame.fogEnd * view.fogScale;
+  glUniform2f(m.fogRange, fogStart, std::max(fogEnd, fogStart + 1e-3f));
   glUniform1i(m.texture, 0);
   glUniform1i(m.shadowMap, 1);
   glUniformMatrix4fv(m.lightViewProj, 1, GL_FALSE, frame.lightViewProj.m);
@@ -882,6 +885,7 @@ void SceneRenderer::render(const World& world, int width, int height) {
                     Mat4::view(view.position, view.rotation);
     view.pixelsPerUnit = static_cast<float>(height) * 0.5f / std::tan(view.fov * 0.5f * kDeg2Rad);
     view.heightPixels = static_cast<float>(height);
+    view.fogScale = std::isfinite(cam->FogScale) && cam->FogScale > 0 ? cam->FogScale : 1.0f;
     // The sky is drawn after the opaque geometry, only where the depth is still at the far
     // plane: the software rasteriser's cost is per shaded pixel, and the ground often covers
     // most of the screen.

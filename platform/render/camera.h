@@ -20,6 +20,9 @@ class Camera : public Component {
   float Depth = 0;  // cameras draw in increasing depth; the last one is on top
   CameraClear Clear = CameraClear::Sky;
   Color Background{0.19f, 0.3f, 0.47f, 1};
+  // The scene's distance fog starts and closes this many times farther for this camera: a
+  // plane's view must reach the strip it flies to, a car's need not.
+  float FogScale = 1;
 
   static void describe(TypeBuilder<Camera>& t) {
     t.field("FieldOfView", &Camera::FieldOfView);
@@ -28,6 +31,7 @@ class Camera : public Component {
     t.field("Depth", &Camera::Depth);
     t.field("Clear", &Camera::Clear);
     t.field("Background", &Camera::Background);
+    t.field("FogScale", &Camera::FogScale);
   }
 
   void setFarClip(float distance) { FarClip = distance; }

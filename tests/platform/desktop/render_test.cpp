@@ -240,5 +240,39 @@ TEST(Screenshot, PngRoundTripKeepsPixelsTopRowFirst) {
   EXPECT_TRUE(encodePng(Pixels{}).empty());
 }
 
+// The scene's fog reaches this many times farther for a camera with a FogScale: a red wall
+// 100 m away under fog from 10 to 50 m is all fog for a car's camera and still mostly red for
+// one that sees four times as far.
+TEST_F(OffscreenGl, ACamerasFogScaleMovesTheSceneFogFartherForThatCamera) {
+  struct Case {
+    float fogScale;
+    bool wallShows;
+  };
+  for (const Case c : {Case{1, false}, Case{4, true}, Case{0, false}}) {
+    SCOPED_TRACE(c.fogScale);
+    World world;
+    addCamera(world).FogScale = c.fogScale;  // 0 is refused: the scene's own fog
+    SkySettings::set(world, SkyMaterial{});
+    SkySettings& sky = *SkySettings::current(world);
+    sky.Fog = true;
+    sky.FogColor = Color::white();
+    sky.FogStart = 10;
+    sky.FogEnd = 50;
+    world.createObject("Sun").addComponent<Light>().Colour = Color::white();
+    GameObject& wall = world.createObject("Wall");
+    wall.transform().setPosition({0, 0, 95});
+    wall.transform().setLocalScale({200, 200, 1});
+    wall.addComponent<MeshRenderer>().Colour = {1, 0, 0, 1};
+    const Rgb centre = rgbAt(draw(world), 160, 90);
+    if (c.wallShows) {
+      EXPECT_GT(centre.r, 150);
+      EXPECT_LT(centre.g, 120) << "no more than half fog";
+    } else {
+      EXPECT_GT(centre.g, 240) << "fog white over the wall";
+      EXPECT_GT(centre.b, 240);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lr::desktop
