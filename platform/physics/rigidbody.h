@@ -41,7 +41,7 @@ class Rigidbody : public Component {
   float angularDrag = 0.05f;  // angular damping per second
   // Moves of a dynamic body by game code (its transform) are swept: the body stops just inside
   // the first solid in its way, so a fast shot moved a few metres a frame still touches a thin
-  // target. Teleports of bodies without it jump.
+  // target. Such a body cannot be teleported (switch this off first); others jump.
   bool continuous = false;
 
   // World-space linear velocity (units/s) and angular velocity (radians/s).
