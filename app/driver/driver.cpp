@@ -246,7 +246,11 @@ uint64_t Driver::logPosition() const { return log_->next(); }
 std::string Driver::errorsSince(uint64_t since) const { return log_->errorsSince(since); }
 
 std::string Driver::errorAnswer(std::string_view message) {
-  return Json::object({{"ok", false}, {"error", message}}).dump();
+  // Member by member: a list of members would be copied once more into the object.
+  Json answer = Json::object();
+  answer.set("ok", false);
+  answer.set("error", message);
+  return answer.dump();
 }
 
 std::string Driver::handleLine(std::string_view line) {
@@ -273,14 +277,16 @@ std::string Driver::handleLine(std::string_view line) {
         return errorAnswer("\"id\" must be a string or a number, got " + typeName(*given));
       id = *given;
     }
-    const Json result = dispatch(*request);
+    Json result = dispatch(*request);
     answer.set("ok", true);
     if (!id.isNull()) answer.set("id", id);
     if (result.isObject()) {
+      // The result's members move over (its keys are unique, so find is the member itself): a
+      // dump of live state can be large.
       for (const Json::Member& m : result.members())
-        if (m.key != "ok" && m.key != "id") answer.set(m.key, m.value);
+        if (m.key != "ok" && m.key != "id") answer.set(m.key, std::move(*result.find(m.key)));
     } else if (!result.isNull()) {
-      answer.set("result", result);
+      answer.set("result", std::move(result));
     }
   } catch (const std::exception& e) {
     // A failed command: whatever it built is dropped, only the reason goes back.

@@ -1,5 +1,6 @@
 #include "platform/engine/json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -60,12 +61,64 @@ std::string position(std::string_view text, size_t offset) {
   return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
 }
 
+// Levels that copying and destruction take by recursion (a few hundred bytes of stack each)
+// before an explicit stack takes over.
+constexpr int kRecursiveLevels = 32;
+
 bool hasContainerChild(const std::vector<Json>& items, const std::vector<Json::Member>& members) {
   for (const Json& item : items)
     if (item.size() > 0) return true;
   for (const Json::Member& m : members)
     if (m.value.size() > 0) return true;
   return false;
+}
+
+// A thread's buffers, kept from use to use and lent to one user at a time. A user while they
+// are lent out, or once the thread has destroyed them (static destructors at exit may still
+// read or write JSON), gets fresh ones of its own.
+template <class Buffers>
+class ThreadBuffers {
+ public:
+  ThreadBuffers() {
+    Slot* slot = threadSlot();
+    if (slot != nullptr && !slot->lent) {
+      slot->lent = true;
+      shared_ = slot;
+    }
+  }
+  ~ThreadBuffers() {
+    if (shared_ != nullptr) shared_->lent = false;
+  }
+  ThreadBuffers(const ThreadBuffers&) = delete;
+  ThreadBuffers& operator=(const ThreadBuffers&) = delete;
+
+  Buffers& get() { return shared_ != nullptr ? shared_->buffers : own_; }
+
+ private:
+  struct Slot {
+    Buffers buffers;
+    bool lent = false;
+    ~Slot() { gone() = true; }
+  };
+  static bool& gone() {
+    thread_local bool destroyed = false;
+    return destroyed;
+  }
+  static Slot* threadSlot() {
+    if (gone()) return nullptr;
+    thread_local Slot slot;
+    return &slot;
+  }
+
+  Slot* shared_ = nullptr;
+  Buffers own_;
+};
+
+// Buffers kept only while they stay small: a huge text's or value's are let go.
+template <class T>
+void clearKeepingSmall(std::vector<T>& v, size_t keep = 4096) {
+  v.clear();
+  if (v.capacity() > keep) std::vector<T>().swap(v);
 }
 
 }  // namespace
@@ -112,7 +165,33 @@ void Json::copyScalarFrom(const Json& other) {
   if (other.type_ == Type::String) string_ = other.string_;
 }
 
-Json::Json(const Json& other) {
+Json::Json(const Json& other) { copyFrom(other, kRecursiveLevels); }
+
+void Json::copyFrom(const Json& other, int levels) {
+  copyScalarFrom(other);
+  if (other.type_ == Type::Array) {
+    items_.resize(other.items_.size());
+    for (size_t i = 0; i < items_.size(); ++i) {
+      const Json& from = other.items_[i];
+      if (levels > 0 || from.size() == 0)
+        items_[i].copyFrom(from, levels - 1);
+      else
+        items_[i].copyDeep(from);
+    }
+  } else if (other.type_ == Type::Object) {
+    members_.resize(other.members_.size());
+    for (size_t i = 0; i < members_.size(); ++i) {
+      const Member& from = other.members_[i];
+      members_[i].key = from.key;
+      if (levels > 0 || from.value.size() == 0)
+        members_[i].value.copyFrom(from.value, levels - 1);
+      else
+        members_[i].value.copyDeep(from.value);
+    }
+  }
+}
+
+void Json::copyDeep(const Json& other) {
   // Containers are sized first and filled through an explicit list of pending copies, so any
   // depth costs heap, not stack.
   std::vector<std::pair<const Json*, Json*>> pending{{&other, this}};
@@ -147,9 +226,27 @@ void Json::releaseChildrenInto(std::vector<Json>& out) {
 }
 
 Json::~Json() {
-  // Leaves and containers of leaves go the ordinary way; anything deeper is taken apart level
-  // by level so that no destructor recurses.
-  if (!hasContainerChild(items_, members_)) return;
+  // Leaves and containers of leaves go the ordinary way; anything deeper is emptied from the
+  // bottom up first, so that no destructor recurses more than a level.
+  if (hasContainerChild(items_, members_)) emptyChildren(kRecursiveLevels);
+}
+
+void Json::emptyChildren(int levels) {
+  auto empty = [levels](Json& child) {
+    if (child.size() == 0) return;
+    if (levels > 0)
+      child.emptyChildren(levels - 1);
+    else
+      child.emptyDeep();
+  };
+  for (Json& item : items_) empty(item);
+  for (Member& m : members_) empty(m.value);
+  items_.clear();
+  members_.clear();
+}
+
+void Json::emptyDeep() {
+  // Taken apart level by level through an explicit list.
   std::vector<Json> pending;
   releaseChildrenInto(pending);
   while (!pending.empty()) {
@@ -169,6 +266,7 @@ Json Json::array(std::initializer_list<Json> items) {
 Json Json::object(std::initializer_list<Member> members) {
   Json j;
   j.type_ = Type::Object;
+  j.members_.reserve(members.size());
   for (const Member& m : members) j.set(m.key, m.value);
   return j;
 }
@@ -322,7 +420,12 @@ class Json::Writer {
       const Json* container;
       size_t next;
     };
-    std::vector<Open> open;
+    ThreadBuffers<std::vector<Open>> buffers;
+    std::vector<Open>& open = buffers.get();
+    open.clear();
+    // Most dumps are an answer or a record of a line or two: one allocation instead of a
+    // doubling from the short-string size.
+    out_.reserve(std::min<size_t>(limit_, 256) + 16);
     value(root, open);
     while (!open.empty() && !full()) {
       Open& top = open.back();
@@ -346,6 +449,7 @@ class Json::Writer {
         value(top.container->items_[i], open);
       }
     }
+    clearKeepingSmall(open);
     return std::move(out_);
   }
 
@@ -388,10 +492,17 @@ class Json::Writer {
       case Number::Unsigned:
         r = std::to_chars(digits, digits + sizeof digits, v.uint_);
         break;
-      case Number::Double:
-        // The library's shortest form ("0.1", "1.0", "1e+20"); non-finite as null.
-        out_ += Library(v.double_).dump();
+      case Number::Double: {
+        // The library's shortest form ("0.1", "1.0", "1e+20"), by the function its own writer
+        // calls; non-finite as null, as it writes them.
+        if (!std::isfinite(v.double_)) {
+          out_ += "null";
+          return;
+        }
+        char text[64];
+        out_.append(text, nlohmann::detail::to_chars(text, text + sizeof text, v.double_));
         return;
+      }
     }
     out_.append(digits, r.ptr);
   }
@@ -441,27 +552,47 @@ std::string Json::brief(size_t maxBytes) const {
 // Builds values from the library's parse events with an explicit stack of open containers.
 // Nesting deeper than kMaxDepth is refused, or cut: the container that goes too deep becomes
 // null and its events are read past (the library's parser itself does not recurse).
+//
+// The children of every open container wait on two stacks shared by all levels, and a
+// container takes them over when it closes, sized once. The stacks are kept from parse to
+// parse on each thread, so a parse in a steady stream of requests allocates little more than
+// its containers and long strings.
 class Json::Builder final : public nlohmann::json_sax<Library> {
  public:
-  explicit Builder(Deep deep) : deep_(deep) {}
+  explicit Builder(Deep deep)
+      : deep_(deep),
+        open_(buffers_.get().open),
+        items_(buffers_.get().items),
+        members_(buffers_.get().members) {
+    open_.clear();
+    items_.clear();
+    members_.clear();
+  }
+  ~Builder() override {
+    // What an error left open goes now.
+    clearKeepingSmall(open_);
+    clearKeepingSmall(items_);
+    clearKeepingSmall(members_);
+  }
+  Builder(const Builder&) = delete;
+  Builder& operator=(const Builder&) = delete;
 
   bool null() override { return add(Json()); }
   bool boolean(bool b) override { return add(Json(b)); }
   bool number_integer(number_integer_t i) override { return add(Json(i)); }
   bool number_unsigned(number_unsigned_t u) override { return add(Json(u)); }
   bool number_float(number_float_t d, const string_t&) override { return add(Json(d)); }
-  bool string(string_t& s) override { return add(Json(std::move(s))); }
+  // Strings and keys are copied, not moved, out of the library's token buffer: it keeps its
+  // capacity for the next token, and a short string needs no allocation at all.
+  bool string(string_t& s) override { return add(Json(std::string_view(s))); }
   bool binary(binary_t&) override { return false; }  // not produced by JSON text
   bool key(string_t& k) override {
-    if (skipping_ == 0) keys_.back() = std::move(k);
+    if (skipping_ == 0) key_.assign(k);
     return true;
   }
-  bool start_object(std::size_t) override { return open(Json::object()); }
-  bool start_array(std::size_t) override { return open(Json::array()); }
-  bool end_object() override {
-    if (skipping_ == 0) keepLastOfRepeatedKeys(open_.back());
-    return close();
-  }
+  bool start_object(std::size_t) override { return open(true); }
+  bool start_array(std::size_t) override { return open(false); }
+  bool end_object() override { return close(); }
   bool end_array() override { return close(); }
   bool parse_error(std::size_t, const std::string&,
                    const nlohmann::detail::exception& ex) override {
@@ -473,19 +604,32 @@ class Json::Builder final : public nlohmann::json_sax<Library> {
   std::string error_;
 
  private:
+  // An open container: where its children start on their stack, and the key it will have in
+  // its parent object.
+  struct Open {
+    bool object;
+    size_t start;
+    std::string key;
+  };
+  struct Stacks {
+    std::vector<Open> open;
+    std::vector<Json> items;
+    std::vector<Member> members;
+  };
+
   bool add(Json v) {
     if (skipping_ > 0) return true;
     if (open_.empty()) {
       root = std::move(v);
-    } else if (open_.back().isObject()) {
+    } else if (open_.back().object) {
       // Repeated keys are settled when the object closes: one pass instead of a search per key.
-      open_.back().members_.push_back(Member{std::move(keys_.back()), std::move(v)});
+      members_.push_back(Member{std::move(key_), std::move(v)});
     } else {
-      open_.back().items_.push_back(std::move(v));
+      items_.push_back(std::move(v));
     }
     return true;
   }
-  bool open(Json container) {
+  bool open(bool object) {
     if (skipping_ > 0) {
       ++skipping_;
       return true;
@@ -499,8 +643,7 @@ class Json::Builder final : public nlohmann::json_sax<Library> {
       error_ = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
       return false;
     }
-    open_.push_back(std::move(container));
-    keys_.emplace_back();
+    open_.push_back(Open{object, object ? members_.size() : items_.size(), std::move(key_)});
     return true;
   }
   bool close() {
@@ -508,9 +651,22 @@ class Json::Builder final : public nlohmann::json_sax<Library> {
       --skipping_;
       return true;
     }
-    Json done = std::move(open_.back());
+    Open& top = open_.back();
+    Json done;
+    if (top.object) {
+      done.type_ = Type::Object;
+      const auto first = members_.begin() + static_cast<std::ptrdiff_t>(top.start);
+      done.members_.assign(std::make_move_iterator(first), std::make_move_iterator(members_.end()));
+      members_.erase(first, members_.end());
+      keepLastOfRepeatedKeys(done);
+    } else {
+      done.type_ = Type::Array;
+      const auto first = items_.begin() + static_cast<std::ptrdiff_t>(top.start);
+      done.items_.assign(std::make_move_iterator(first), std::make_move_iterator(items_.end()));
+      items_.erase(first, items_.end());
+    }
+    key_ = std::move(top.key);
     open_.pop_back();
-    keys_.pop_back();
     return add(std::move(done));
   }
   // A repeated key keeps its first place and its last value.
@@ -551,10 +707,13 @@ class Json::Builder final : public nlohmann::json_sax<Library> {
     members.resize(kept);
   }
 
+  ThreadBuffers<Stacks> buffers_;
   Deep deep_;
   size_t skipping_ = 0;  // levels of a cut container still open
-  std::vector<Json> open_;
-  std::vector<std::string> keys_;
+  std::string key_;      // of the next member
+  std::vector<Open>& open_;
+  std::vector<Json>& items_;
+  std::vector<Member>& members_;
 };
 
 std::optional<Json> Json::parse(std::string_view text, std::string* error, Deep deep) {

@@ -133,6 +133,12 @@ class Json {
   // Moves the children out (for destruction without recursion).
   void releaseChildrenInto(std::vector<Json>& out);
   void copyScalarFrom(const Json& other);
+  // Copying and destroying recurse for the first levels, where nearly every value ends and no
+  // stack of pending work needs the heap; deeper subtrees go through an explicit stack.
+  void copyFrom(const Json& other, int levels);
+  void copyDeep(const Json& other);
+  void emptyChildren(int levels);
+  void emptyDeep();
 
   Type type_ = Type::Null;
   Number number_ = Number::Signed;

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -319,6 +323,61 @@ TEST(Json, NonFiniteNumbersDumpAsNull) {
   Json j = Json::array();
   j.push(std::numeric_limits<double>::infinity());
   EXPECT_EQ(j.dump(), "[null]");
+}
+
+// The save file's digest is over the dumped text, so fractions keep exactly this form: the
+// shortest digits that read back the same, ".0" on whole values, two-digit exponents.
+TEST(Json, FractionsDumpInTheShortestFormThatReadsBack) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.1, "0.1"},
+      {1.0, "1.0"},
+      {-0.0, "-0.0"},
+      {1.0 / 3, "0.3333333333333333"},
+      {1.0 / 60, "0.016666666666666666"},
+      {1e15, "1e+15"},
+      {1e20, "1e+20"},
+      {123456789012345680000.0, "1.2345678901234568e+20"},
+      {1e-7, "1e-07"},
+      {-2.5e-5, "-2.5e-05"},
+      {5e-324, "5e-324"},
+      {1.7976931348623157e308, "1.7976931348623157e+308"},
+      {-std::numeric_limits<double>::infinity(), "null"},
+      {std::numeric_limits<double>::quiet_NaN(), "null"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Json(c.value).dump(), c.text);
+    if (std::isfinite(c.value)) {
+      EXPECT_EQ(Json::parse(c.text)->asDouble(), c.value) << c.text;
+    }
+  }
+}
+
+// Parsing and dumping keep working buffers per thread: threads at once must not see each
+// other's values.
+TEST(Json, ThreadsParseAndDumpAtOnce) {
+  constexpr int kThreads = 4;
+  std::vector<std::string> mismatches(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &mismatches] {
+      for (int i = 0; i < 2000; ++i) {
+        const Json value = Json::object(
+            {{"thread", t}, {"i", i}, {"list", Json::array({t, Json::object({{"i", i}}), "x"})}});
+        const std::string text = value.dump();
+        const std::optional<Json> back = Json::parse(text);
+        if (!back || !(*back == value) || back->dump() != text) {
+          mismatches[static_cast<size_t>(t)] = text;
+          return;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const std::string& m : mismatches) EXPECT_EQ(m, "");
 }
 
 }  // namespace
