@@ -1,5 +1,7 @@
 #include "platform/engine/json.h"
 
+#include <simdjson.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -65,6 +67,9 @@ std::string position(std::string_view text, size_t offset) {
 // before an explicit stack takes over.
 constexpr int kRecursiveLevels = 32;
 
+// Texts up to this size leave the fast reader's buffers in place for the next.
+constexpr size_t kKeepReaderBytes = 1 << 20;
+
 bool hasContainerChild(const std::vector<Json>& items, const std::vector<Json::Member>& members) {
   for (const Json& item : items)
     if (item.size() > 0) return true;
@@ -113,6 +118,43 @@ class ThreadBuffers {
   Slot* shared_ = nullptr;
   Buffers own_;
 };
+
+// A repeated key keeps its first place and its last value.
+void keepLastOfRepeatedKeys(std::vector<Json::Member>& members) {
+  if (members.size() < 2) return;
+  if (members.size() <= 8) {
+    // Requests and records have a handful of members: a scan costs less than a table.
+    size_t kept = 0;
+    for (size_t i = 0; i < members.size(); ++i) {
+      size_t j = 0;
+      while (j < kept && members[j].key != members[i].key) ++j;
+      if (j < kept) {
+        members[j].value = std::move(members[i].value);
+      } else {
+        if (kept != i) members[kept] = std::move(members[i]);
+        ++kept;
+      }
+    }
+    members.resize(kept);
+    return;
+  }
+  std::unordered_map<std::string_view, size_t> first;
+  first.reserve(members.size());
+  size_t kept = 0;
+  for (size_t i = 0; i < members.size(); ++i) {
+    auto [it, inserted] = first.try_emplace(members[i].key, kept);
+    if (inserted) {
+      if (kept != i) members[kept] = std::move(members[i]);
+      // The map's key views the moved string, which now lives at `kept`.
+      first.erase(it);
+      first.emplace(members[kept].key, kept);
+      ++kept;
+    } else {
+      members[it->second].value = std::move(members[i].value);
+    }
+  }
+  members.resize(kept);
+}
 
 // Buffers kept only while they stay small: a huge text's or value's are let go.
 template <class T>
@@ -658,7 +700,7 @@ class Json::Builder final : public nlohmann::json_sax<Library> {
       const auto first = members_.begin() + static_cast<std::ptrdiff_t>(top.start);
       done.members_.assign(std::make_move_iterator(first), std::make_move_iterator(members_.end()));
       members_.erase(first, members_.end());
-      keepLastOfRepeatedKeys(done);
+      keepLastOfRepeatedKeys(done.members_);
     } else {
       done.type_ = Type::Array;
       const auto first = items_.begin() + static_cast<std::ptrdiff_t>(top.start);
@@ -669,44 +711,6 @@ class Json::Builder final : public nlohmann::json_sax<Library> {
     open_.pop_back();
     return add(std::move(done));
   }
-  // A repeated key keeps its first place and its last value.
-  static void keepLastOfRepeatedKeys(Json& object) {
-    std::vector<Member>& members = object.members_;
-    if (members.size() < 2) return;
-    if (members.size() <= 8) {
-      // Requests and records have a handful of members: a scan costs less than a table.
-      size_t kept = 0;
-      for (size_t i = 0; i < members.size(); ++i) {
-        size_t j = 0;
-        while (j < kept && members[j].key != members[i].key) ++j;
-        if (j < kept) {
-          members[j].value = std::move(members[i].value);
-        } else {
-          if (kept != i) members[kept] = std::move(members[i]);
-          ++kept;
-        }
-      }
-      members.resize(kept);
-      return;
-    }
-    std::unordered_map<std::string_view, size_t> first;
-    first.reserve(members.size());
-    size_t kept = 0;
-    for (size_t i = 0; i < members.size(); ++i) {
-      auto [it, inserted] = first.try_emplace(members[i].key, kept);
-      if (inserted) {
-        if (kept != i) members[kept] = std::move(members[i]);
-        // The map's key views the moved string, which now lives at `kept`.
-        first.erase(it);
-        first.emplace(members[kept].key, kept);
-        ++kept;
-      } else {
-        members[it->second].value = std::move(members[i].value);
-      }
-    }
-    members.resize(kept);
-  }
-
   ThreadBuffers<Stacks> buffers_;
   Deep deep_;
   size_t skipping_ = 0;  // levels of a cut container still open
@@ -716,7 +720,98 @@ class Json::Builder final : public nlohmann::json_sax<Library> {
   std::vector<Member>& members_;
 };
 
+// Builds values from a document the fast reader accepted. Its containers know their sizes, so
+// each is allocated once. Nesting deeper than kMaxDepth gives up (the fallback then refuses or
+// cuts it, as asked), which also bounds the recursion.
+class Json::FastReader {
+ public:
+  static bool build(simdjson::dom::element e, Json& out, int depth) {
+    using simdjson::dom::element_type;
+    switch (e.type()) {
+      case element_type::ARRAY: {
+        if (depth >= kMaxDepth) return false;
+        const simdjson::dom::array array = e.get_array().value_unsafe();
+        out.type_ = Type::Array;
+        out.items_.reserve(countOf(array));
+        for (simdjson::dom::element item : array)
+          if (!build(item, out.items_.emplace_back(), depth + 1)) return false;
+        return true;
+      }
+      case element_type::OBJECT: {
+        if (depth >= kMaxDepth) return false;
+        const simdjson::dom::object object = e.get_object().value_unsafe();
+        out.type_ = Type::Object;
+        out.members_.reserve(countOf(object));
+        for (simdjson::dom::key_value_pair member : object) {
+          Member& m = out.members_.emplace_back(Member{std::string(member.key), Json()});
+          if (!build(member.value, m.value, depth + 1)) return false;
+        }
+        keepLastOfRepeatedKeys(out.members_);
+        return true;
+      }
+      case element_type::INT64:
+        out = Json(e.get_int64().value_unsafe());
+        return true;
+      case element_type::UINT64:
+        out = Json(e.get_uint64().value_unsafe());
+        return true;
+      case element_type::DOUBLE:
+        out = Json(e.get_double().value_unsafe());
+        return true;
+      case element_type::STRING:
+        out = Json(e.get_string().value_unsafe());
+        return true;
+      case element_type::BOOL:
+        out = Json(e.get_bool().value_unsafe());
+        return true;
+      case element_type::NULL_VALUE:
+        return true;
+    }
+    return false;
+  }
+
+ private:
+  // simdjson's size() saturates at 0xFFFFFF.
+  template <typename Container>
+  static size_t countOf(const Container& c) {
+    size_t n = c.size();
+    if (n < 0xFFFFFF) return n;
+    n = 0;
+    for (auto it = c.begin(); it != c.end(); ++it) ++n;
+    return n;
+  }
+};
+
 std::optional<Json> Json::parse(std::string_view text, std::string* error, Deep deep) {
+  // simdjson reads valid text several times faster than the library, with no allocation but
+  // the values'. What it refuses goes to the library, which accepts it after all or words the
+  // error, so both routes end in the same value.
+  struct Reader {
+    simdjson::dom::parser parser;
+  };
+  // The library skips a UTF-8 byte order mark; simdjson does not.
+  std::string_view body = text;
+  if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
+  // (An empty text is an error for the library to word; simdjson would copy from a null
+  // pointer. A NUL byte is one as well.)
+  if (!body.empty() && std::memchr(body.data(), '\0', body.size()) == nullptr) {
+    // Its buffers grow to the largest text read and are reused: one parser a thread.
+    ThreadBuffers<Reader> reader;
+    simdjson::dom::parser& parser = reader.get().parser;
+    simdjson::dom::element root;
+    std::optional<Json> value;
+    if (parser.parse(body.data(), body.size()).get(root) == simdjson::SUCCESS) {
+      value.emplace();
+      if (!FastReader::build(root, *value, 0)) value.reset();
+    }
+    // A huge text's buffers are not kept.
+    if (parser.capacity() > kKeepReaderBytes) parser = simdjson::dom::parser();
+    if (value) return value;
+  }
+  return parseByFallback(text, error, deep);
+}
+
+std::optional<Json> Json::parseByFallback(std::string_view text, std::string* error, Deep deep) {
   // The library takes a NUL byte for the end of the text; JSON never holds a raw one.
   if (const void* nul = text.empty() ? nullptr : std::memchr(text.data(), '\0', text.size())) {
     if (error)

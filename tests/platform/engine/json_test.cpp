@@ -307,6 +307,59 @@ TEST(Json, TooDeepValuesCanBeCutInsteadOfRefused) {
   EXPECT_EQ(*Json::parse(fine, nullptr, Json::Deep::CutToNull), *Json::parse(fine));
 }
 
+// parse takes a fast reader first and falls back for what it refuses: for any text the result
+// is the fallback's alone, value or error, whichever nesting rule is asked for.
+TEST(Json, FastReaderAndFallbackGiveTheSameResult) {
+  const std::string tooDeep = std::string(300, '[') + std::string(300, ']');
+  const std::string texts[] = {
+      "18446744073709551616",  // beyond 64 bits: a fraction
+      "-9223372036854775809",
+      "123456789012345678901234567890",
+      R"({"k": 18446744073709551615, "n": -9223372036854775808, "z": -0, "f": -0.0})",
+      "[1.5e308, 2.2250738585072014e-308, 4.9e-324, 1e-400, -1e-400, 0.1, 1e23, 2.5E+3]",
+      "1e400",
+      "\xEF\xBB\xBF{\"a\": 1}",  // byte order mark
+      "\xEF\xBB\xBF",
+      "",
+      " \t\r\n[1] \n",
+      R"(["\ud83d\ude00", "\u00e9\u0000", "\/"])",
+      R"(["\udc00"])",
+      R"(["\ud800"])",
+      "[\"\xed\xa0\x80\"]",  // an encoded surrogate
+      "[\"\xc3\"]",
+      R"({"a": 1, "a": [2], "b": 3, "a": {"c": 4}})",
+      R"({"k0":0,"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k3":9,"k9":10})",
+      tooDeep,
+      "[" + tooDeep + ", 1]",
+      std::string(Json::kMaxDepth, '[') + std::string(Json::kMaxDepth, ']'),
+      "[1,]",
+      "{\"a\" 1}",
+      "[1] [2]",
+  };
+  for (const std::string& text : texts) {
+    for (Json::Deep deep : {Json::Deep::Refuse, Json::Deep::CutToNull}) {
+      std::string fastError, fallbackError;
+      const std::optional<Json> fast = Json::parse(text, &fastError, deep);
+      const std::optional<Json> fallback = Json::parseByFallback(text, &fallbackError, deep);
+      ASSERT_EQ(fast.has_value(), fallback.has_value()) << text << ": " << fallbackError;
+      if (fast) {
+        EXPECT_EQ(*fast, *fallback) << text;
+        EXPECT_EQ(fast->dump(), fallback->dump()) << text;  // the same kinds of number
+      } else {
+        EXPECT_EQ(fastError, fallbackError) << text;
+      }
+    }
+  }
+  // What the fallback accepts that a 64-bit integer reader does not.
+  const Json big = *Json::parse("18446744073709551616");
+  EXPECT_FALSE(big.isUnsigned());
+  EXPECT_EQ(big.asDouble(), 18446744073709551616.0);
+  EXPECT_EQ(*Json::parse("\xEF\xBB\xBF{\"a\": 1}"), Json::object({{"a", 1}}));
+  std::string error;
+  EXPECT_FALSE(Json::parse(tooDeep, &error));
+  EXPECT_NE(error.find("nested deeper than 256 levels"), std::string::npos) << error;
+}
+
 TEST(Json, DuplicateKeysKeepFirstPositionAndLastValue) {
   auto parsed = Json::parse(R"({"a": 1, "b": 2, "a": 3})");
   ASSERT_TRUE(parsed);
