@@ -1,11 +1,13 @@
 // The game reads JSON by two fast readers, each with nlohmann behind it for what it refuses:
 // scene files into a compact tree, everything else into the game's own JSON value type. For
 // any input every route must agree with nlohmann's alone: the same texts accepted (nesting
-// limit and NUL bytes included), the same value built, the same error worded.
+// limit and NUL bytes included), the same value built, the same error worded. The value type
+// writes strings itself; the input's bytes as a string must come out as nlohmann writes them.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +18,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using lr::fields::JsonTree;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::string bytes(text);
+  if (lr::Json(bytes).dump() !=
+      nlohmann::json(bytes).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
+    std::abort();
   std::string referenceError, valueError;
   const std::optional<lr::Json> reference = lr::Json::parseByFallback(text, &referenceError);
   const std::optional<lr::Json> value = lr::Json::parse(text, &valueError);

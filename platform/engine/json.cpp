@@ -67,6 +67,9 @@ std::string position(std::string_view text, size_t offset) {
 // before an explicit stack takes over.
 constexpr int kRecursiveLevels = 32;
 
+// Elements or members a container built by code has room for at first.
+constexpr size_t kFirstRoom = 4;
+
 // Texts up to this size leave the fast reader's buffers in place for the next.
 constexpr size_t kKeepReaderBytes = 1 << 20;
 
@@ -372,7 +375,10 @@ size_t Json::size() const {
 
 Json& Json::push(Json value) {
   if (type_ == Type::Null) type_ = Type::Array;
-  if (type_ == Type::Array) items_.push_back(std::move(value));
+  if (type_ != Type::Array) return *this;
+  // Lists and objects built by code mostly stay small: room for a few at once, not one.
+  if (items_.capacity() == 0) items_.reserve(kFirstRoom);
+  items_.push_back(std::move(value));
   return *this;
 }
 
@@ -402,6 +408,7 @@ Json& Json::set(std::string_view key, Json value) {
   if (Json* existing = find(key)) {
     *existing = std::move(value);
   } else {
+    if (members_.capacity() == 0) members_.reserve(kFirstRoom);
     members_.push_back(Member{std::string(key), std::move(value)});
   }
   return *this;
@@ -548,20 +555,93 @@ class Json::Writer {
     }
     out_.append(digits, r.ptr);
   }
+  // Escapes and UTF-8 checks as the library writes them (the save file's digest is over this
+  // text): the short escapes, \u00XX for other control bytes, every byte of a well-formed
+  // sequence as it is, and U+FFFD for each ill-formed part (a stray byte, or a sequence cut
+  // short, whose breaking byte is then read afresh).
   void string(const std::string& s) {
-    bool plain = true;
-    for (char c : s)
-      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x80 ||
-          c == '"' || c == '\\') {
-        plain = false;
-        break;
+    out_ += '"';
+    const size_t n = s.size();
+    size_t i = 0;
+    while (i < n) {
+      const size_t run = i;
+      while (i < n && plain(static_cast<unsigned char>(s[i]))) ++i;
+      out_.append(s, run, i - run);
+      if (i == n) break;
+      const auto c = static_cast<unsigned char>(s[i]);
+      if (c < 0x80) {
+        escape(c);
+        ++i;
+        continue;
       }
-    if (plain) {
-      out_.append("\"").append(s).append("\"");
-      return;
+      // A well-formed sequence is written as it is; an ill-formed part becomes one U+FFFD.
+      unsigned char low = 0, high = 0;
+      const size_t needs = sequenceNeeds(c, low, high);
+      size_t fit = 0;
+      for (; fit < needs && i + 1 + fit < n; ++fit) {
+        const auto next = static_cast<unsigned char>(s[i + 1 + fit]);
+        if (next < low || next > high) break;
+        low = 0x80;
+        high = 0xBF;
+      }
+      if (needs > 0 && fit == needs)
+        out_.append(s, i, needs + 1);
+      else
+        out_ += "\xEF\xBF\xBD";
+      i += 1 + fit;
     }
-    // Escapes and UTF-8 checks as the library does them, invalid bytes replaced, not thrown.
-    out_ += Library(s).dump(-1, ' ', false, Library::error_handler_t::replace);
+    out_ += '"';
+  }
+  static bool plain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+  void escape(unsigned char c) {
+    switch (c) {
+      case '"':
+        out_ += "\\\"";
+        return;
+      case '\\':
+        out_ += "\\\\";
+        return;
+      case '\b':
+        out_ += "\\b";
+        return;
+      case '\t':
+        out_ += "\\t";
+        return;
+      case '\n':
+        out_ += "\\n";
+        return;
+      case '\f':
+        out_ += "\\f";
+        return;
+      case '\r':
+        out_ += "\\r";
+        return;
+      default: {
+        static constexpr char kHex[] = "0123456789abcdef";
+        const char text[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+        out_.append(text, sizeof text);
+        return;
+      }
+    }
+  }
+  // The continuation bytes a sequence led by `lead` needs, and the range its first one must
+  // fall in (which rules out overlong forms, surrogates and code points past U+10FFFF); 0 for
+  // a byte that leads no sequence.
+  static size_t sequenceNeeds(unsigned char lead, unsigned char& low, unsigned char& high) {
+    low = 0x80;
+    high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) return 1;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+      return 2;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+      return 3;
+    }
+    return 0;
   }
   void newline(size_t depth) {
     if (indent_ < 0) return;

@@ -235,6 +235,47 @@ TEST(Json, StringsAreEscapedAndSurviveRoundTrip) {
   EXPECT_TRUE(Json::parse(bad.dump()));
 }
 
+// Every string is written as the library writes it: short escapes, \u00XX for other control
+// bytes, well-formed UTF-8 as it is, and one U+FFFD for each ill-formed part.
+TEST(Json, StringsDumpWithTheLibrarysEscapesAndReplacements) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string value;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"q\"b\\s/"s, "\"q\\\"b\\\\s/\""},
+      {"\x01\x08\x09\x0a\x0c\x0d\x1f\x7f"s, "\"\\u0001\\b\\t\\n\\f\\r\\u001f\x7f\""},
+      {"nul\x00x"s, "\"nul\\u0000x\""},
+      {"\xe2\x82\xac"s, "\"\xe2\x82\xac\""},
+      {"\xf0\x9f\x98\x80"s, "\"\xf0\x9f\x98\x80\""},
+      {"\xff\xfe"s, "\"\xef\xbf\xbd\xef\xbf\xbd\""},
+      {"a\xc3"s, "\"a\xef\xbf\xbd\""},  // cut short by the end
+      {"\xc3("s, "\"\xef\xbf\xbd(\""},  // the breaking byte is read afresh
+      {"\xe0\x80\x80"s, "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},  // overlong
+      {"\xe0\xa0\x80"s, "\"\xe0\xa0\x80\""},
+      {"\xed\xa0\x80"s, "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},  // a surrogate
+      {"\xed\x9f\xbf"s, "\"\xed\x9f\xbf\""},
+      {"\xf0\x8f\xbf\xbf"s, "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},
+      {"\xf4\x90\x80\x80"s,
+       "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},  // past U+10FFFF
+      {"\xf4\x8f\xbf\xbf"s, "\"\xf4\x8f\xbf\xbf\""},
+      {"\xc0\xaf"s, "\"\xef\xbf\xbd\xef\xbf\xbd\""},
+      {"\xe2\x82x"s, "\"\xef\xbf\xbdx\""},
+      {"\x80x"s, "\"\xef\xbf\xbdx\""},
+      {"\xf0\x9f\x98\xc3\xa9"s, "\"\xef\xbf\xbd\xc3\xa9\""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Json(c.value).dump(), c.text);
+    // As a key as well, and what is written reads back as the same text.
+    const std::string object = Json::object({{c.value, 1}}).dump();
+    EXPECT_EQ(object, "{" + c.text + ":1}");
+    const std::optional<Json> back = Json::parse(c.text);
+    ASSERT_TRUE(back) << c.text;
+    EXPECT_EQ(back->dump(), c.text);
+  }
+}
+
 TEST(Json, ParseErrorsAreReportedWithPosition) {
   struct Case {
     const char* text;
