@@ -277,7 +277,11 @@ std::string Driver::handleLine(std::string_view line) {
         return errorAnswer("\"id\" must be a string or a number, got " + typeName(*given));
       id = *given;
     }
-    Json result = dispatch(*request);
+    // So is a request for no known command, the other common refusal.
+    std::string refusal;
+    const Command* command = findCommand(*request, refusal);
+    if (command == nullptr) return failureAnswer(id, refusal);
+    Json result = command->handler(Args(*request));
     answer.set("ok", true);
     if (!id.isNull()) answer.set("id", id);
     if (result.isObject()) {
@@ -290,24 +294,38 @@ std::string Driver::handleLine(std::string_view line) {
     }
   } catch (const std::exception& e) {
     // A failed command: whatever it built is dropped, only the reason goes back.
-    answer = Json::object();
-    answer.set("ok", false);
-    if (!id.isNull()) answer.set("id", id);
     const bool ours = dynamic_cast<const DriverError*>(&e) != nullptr;
-    answer.set("error", ours ? std::string(e.what()) : std::string("internal error: ") + e.what());
+    return failureAnswer(id,
+                         ours ? std::string(e.what()) : std::string("internal error: ") + e.what());
   }
   return answer.dump();
 }
 
-Json Driver::dispatch(const Json& request) {
+std::string Driver::failureAnswer(const Json& id, std::string_view error) {
+  Json answer = Json::object();
+  answer.set("ok", false);
+  if (!id.isNull()) answer.set("id", id);
+  answer.set("error", error);
+  return answer.dump();
+}
+
+const Driver::Command* Driver::findCommand(const Json& request, std::string& refusal) const {
   const Json* cmd = request.find("cmd");
-  if (cmd == nullptr) throw DriverError("missing \"cmd\"");
-  if (!cmd->isString()) wrong("cmd", "a string", *cmd);
+  if (cmd == nullptr) {
+    refusal = "missing \"cmd\"";
+    return nullptr;
+  }
+  if (!cmd->isString()) {
+    refusal = "\"cmd\" must be a string, got " + typeName(*cmd);
+    return nullptr;
+  }
   const std::string& name = cmd->asString();
   auto it = commands_.find(name);
-  if (it == commands_.end())
-    throw DriverError("unknown command " + quote(name) + " (\"help\" lists them)");
-  return it->second.handler(Args(request));
+  if (it == commands_.end()) {
+    refusal = "unknown command " + quote(name) + " (\"help\" lists them)";
+    return nullptr;
+  }
+  return &it->second;
 }
 
 void Driver::addBuiltins() {
