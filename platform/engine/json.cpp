@@ -63,8 +63,8 @@ std::string position(std::string_view text, size_t offset) {
   return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
 }
 
-// Levels that copying and destruction take by recursion (a few hundred bytes of stack each)
-// before an explicit stack takes over.
+// Levels that copying and destruction take by recursion, where nearly every value ends,
+// before an explicit stack on the heap takes over.
 constexpr int kRecursiveLevels = 32;
 
 // Elements or members a container built by code has room for at first.
@@ -168,7 +168,7 @@ void clearKeepingSmall(std::vector<T>& v, size_t keep = 4096) {
 
 }  // namespace
 
-// ---- construction, copy and destruction without recursion ----
+// ---- construction, copy and destruction without deep recursion ----
 
 Json::Json(Json&& other) noexcept
     : type_(other.type_),

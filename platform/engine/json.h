@@ -15,7 +15,7 @@
 //     int64_t coins = (*parsed)["Coins"].asInteger(0);
 //   }
 //
-// Values of any depth can be copied, compared, dumped and destroyed without recursion, so a
+// Values of any depth can be copied, compared, dumped and destroyed without deep recursion, so a
 // value built by code cannot overflow the stack; parsing refuses text nested deeper than
 // kMaxDepth.
 
