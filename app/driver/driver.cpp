@@ -246,7 +246,11 @@ uint64_t Driver::logPosition() const { return log_->next(); }
 std::string Driver::errorsSince(uint64_t since) const { return log_->errorsSince(since); }
 
 std::string Driver::errorAnswer(std::string_view message) {
-  return Json::object({{"ok", false}, {"error", message}}).dump();
+  // Member by member: a list of members would be copied once more into the object.
+  Json answer = Json::object();
+  answer.set("ok", false);
+  answer.set("error", message);
+  return answer.dump();
 }
 
 std::string Driver::handleLine(std::string_view line) {
@@ -273,35 +277,55 @@ std::string Driver::handleLine(std::string_view line) {
         return errorAnswer("\"id\" must be a string or a number, got " + typeName(*given));
       id = *given;
     }
-    const Json result = dispatch(*request);
+    // So is a request for no known command, the other common refusal.
+    std::string refusal;
+    const Command* command = findCommand(*request, refusal);
+    if (command == nullptr) return failureAnswer(id, refusal);
+    Json result = command->handler(Args(*request));
     answer.set("ok", true);
     if (!id.isNull()) answer.set("id", id);
     if (result.isObject()) {
+      // The result's members move over (its keys are unique, so find is the member itself): a
+      // dump of live state can be large.
       for (const Json::Member& m : result.members())
-        if (m.key != "ok" && m.key != "id") answer.set(m.key, m.value);
+        if (m.key != "ok" && m.key != "id") answer.set(m.key, std::move(*result.find(m.key)));
     } else if (!result.isNull()) {
-      answer.set("result", result);
+      answer.set("result", std::move(result));
     }
   } catch (const std::exception& e) {
     // A failed command: whatever it built is dropped, only the reason goes back.
-    answer = Json::object();
-    answer.set("ok", false);
-    if (!id.isNull()) answer.set("id", id);
     const bool ours = dynamic_cast<const DriverError*>(&e) != nullptr;
-    answer.set("error", ours ? std::string(e.what()) : std::string("internal error: ") + e.what());
+    return failureAnswer(id,
+                         ours ? std::string(e.what()) : std::string("internal error: ") + e.what());
   }
   return answer.dump();
 }
 
-Json Driver::dispatch(const Json& request) {
+std::string Driver::failureAnswer(const Json& id, std::string_view error) {
+  Json answer = Json::object();
+  answer.set("ok", false);
+  if (!id.isNull()) answer.set("id", id);
+  answer.set("error", error);
+  return answer.dump();
+}
+
+const Driver::Command* Driver::findCommand(const Json& request, std::string& refusal) const {
   const Json* cmd = request.find("cmd");
-  if (cmd == nullptr) throw DriverError("missing \"cmd\"");
-  if (!cmd->isString()) wrong("cmd", "a string", *cmd);
+  if (cmd == nullptr) {
+    refusal = "missing \"cmd\"";
+    return nullptr;
+  }
+  if (!cmd->isString()) {
+    refusal = "\"cmd\" must be a string, got " + typeName(*cmd);
+    return nullptr;
+  }
   const std::string& name = cmd->asString();
   auto it = commands_.find(name);
-  if (it == commands_.end())
-    throw DriverError("unknown command " + quote(name) + " (\"help\" lists them)");
-  return it->second.handler(Args(request));
+  if (it == commands_.end()) {
+    refusal = "unknown command " + quote(name) + " (\"help\" lists them)";
+    return nullptr;
+  }
+  return &it->second;
 }
 
 void Driver::addBuiltins() {

@@ -117,7 +117,10 @@ class Driver {
   void addStateCommands();
   void addGameCommands();
   void addSdkEvents();
-  Json dispatch(const Json& request);
+  // The command a request names, or nullptr and why not.
+  const Command* findCommand(const Json& request, std::string& refusal) const;
+  // {"ok":false,"id":...,"error":...}, the id left out when null.
+  static std::string failureAnswer(const Json& id, std::string_view error);
   // Runs frames of `dt`; the answer says how many, the game time and any scene changes.
   Json stepFrames(int64_t frames, double dt);
   Json stepSeconds(double seconds, double dt);

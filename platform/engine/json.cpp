@@ -1,5 +1,8 @@
 #include "platform/engine/json.h"
 
+#include <simdjson.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -60,6 +63,16 @@ std::string position(std::string_view text, size_t offset) {
   return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
 }
 
+// Levels that copying and destruction take by recursion, where nearly every value ends,
+// before an explicit stack on the heap takes over.
+constexpr int kRecursiveLevels = 32;
+
+// Elements or members a container built by code has room for at first.
+constexpr size_t kFirstRoom = 4;
+
+// Texts up to this size leave the fast reader's buffers in place for the next.
+constexpr size_t kKeepReaderBytes = 1 << 20;
+
 bool hasContainerChild(const std::vector<Json>& items, const std::vector<Json::Member>& members) {
   for (const Json& item : items)
     if (item.size() > 0) return true;
@@ -68,9 +81,94 @@ bool hasContainerChild(const std::vector<Json>& items, const std::vector<Json::M
   return false;
 }
 
+// A thread's buffers, kept from use to use and lent to one user at a time. A user while they
+// are lent out, or once the thread has destroyed them (static destructors at exit may still
+// read or write JSON), gets fresh ones of its own.
+template <class Buffers>
+class ThreadBuffers {
+ public:
+  ThreadBuffers() {
+    Slot* slot = threadSlot();
+    if (slot != nullptr && !slot->lent) {
+      slot->lent = true;
+      shared_ = slot;
+    }
+  }
+  ~ThreadBuffers() {
+    if (shared_ != nullptr) shared_->lent = false;
+  }
+  ThreadBuffers(const ThreadBuffers&) = delete;
+  ThreadBuffers& operator=(const ThreadBuffers&) = delete;
+
+  Buffers& get() { return shared_ != nullptr ? shared_->buffers : own_; }
+
+ private:
+  struct Slot {
+    Buffers buffers;
+    bool lent = false;
+    ~Slot() { gone() = true; }
+  };
+  static bool& gone() {
+    thread_local bool destroyed = false;
+    return destroyed;
+  }
+  static Slot* threadSlot() {
+    if (gone()) return nullptr;
+    thread_local Slot slot;
+    return &slot;
+  }
+
+  Slot* shared_ = nullptr;
+  Buffers own_;
+};
+
+// A repeated key keeps its first place and its last value.
+void keepLastOfRepeatedKeys(std::vector<Json::Member>& members) {
+  if (members.size() < 2) return;
+  if (members.size() <= 8) {
+    // Requests and records have a handful of members: a scan costs less than a table.
+    size_t kept = 0;
+    for (size_t i = 0; i < members.size(); ++i) {
+      size_t j = 0;
+      while (j < kept && members[j].key != members[i].key) ++j;
+      if (j < kept) {
+        members[j].value = std::move(members[i].value);
+      } else {
+        if (kept != i) members[kept] = std::move(members[i]);
+        ++kept;
+      }
+    }
+    members.resize(kept);
+    return;
+  }
+  std::unordered_map<std::string_view, size_t> first;
+  first.reserve(members.size());
+  size_t kept = 0;
+  for (size_t i = 0; i < members.size(); ++i) {
+    auto [it, inserted] = first.try_emplace(members[i].key, kept);
+    if (inserted) {
+      if (kept != i) members[kept] = std::move(members[i]);
+      // The map's key views the moved string, which now lives at `kept`.
+      first.erase(it);
+      first.emplace(members[kept].key, kept);
+      ++kept;
+    } else {
+      members[it->second].value = std::move(members[i].value);
+    }
+  }
+  members.resize(kept);
+}
+
+// Buffers kept only while they stay small: a huge text's or value's are let go.
+template <class T>
+void clearKeepingSmall(std::vector<T>& v, size_t keep = 4096) {
+  v.clear();
+  if (v.capacity() > keep) std::vector<T>().swap(v);
+}
+
 }  // namespace
 
-// ---- construction, copy and destruction without recursion ----
+// ---- construction, copy and destruction without deep recursion ----
 
 Json::Json(Json&& other) noexcept
     : type_(other.type_),
@@ -112,7 +210,33 @@ void Json::copyScalarFrom(const Json& other) {
   if (other.type_ == Type::String) string_ = other.string_;
 }
 
-Json::Json(const Json& other) {
+Json::Json(const Json& other) { copyFrom(other, kRecursiveLevels); }
+
+void Json::copyFrom(const Json& other, int levels) {
+  copyScalarFrom(other);
+  if (other.type_ == Type::Array) {
+    items_.resize(other.items_.size());
+    for (size_t i = 0; i < items_.size(); ++i) {
+      const Json& from = other.items_[i];
+      if (levels > 0 || from.size() == 0)
+        items_[i].copyFrom(from, levels - 1);
+      else
+        items_[i].copyDeep(from);
+    }
+  } else if (other.type_ == Type::Object) {
+    members_.resize(other.members_.size());
+    for (size_t i = 0; i < members_.size(); ++i) {
+      const Member& from = other.members_[i];
+      members_[i].key = from.key;
+      if (levels > 0 || from.value.size() == 0)
+        members_[i].value.copyFrom(from.value, levels - 1);
+      else
+        members_[i].value.copyDeep(from.value);
+    }
+  }
+}
+
+void Json::copyDeep(const Json& other) {
   // Containers are sized first and filled through an explicit list of pending copies, so any
   // depth costs heap, not stack.
   std::vector<std::pair<const Json*, Json*>> pending{{&other, this}};
@@ -147,9 +271,27 @@ void Json::releaseChildrenInto(std::vector<Json>& out) {
 }
 
 Json::~Json() {
-  // Leaves and containers of leaves go the ordinary way; anything deeper is taken apart level
-  // by level so that no destructor recurses.
-  if (!hasContainerChild(items_, members_)) return;
+  // Leaves and containers of leaves go the ordinary way; anything deeper is emptied from the
+  // bottom up first, so that no destructor recurses more than a level.
+  if (hasContainerChild(items_, members_)) emptyChildren(kRecursiveLevels);
+}
+
+void Json::emptyChildren(int levels) {
+  auto empty = [levels](Json& child) {
+    if (child.size() == 0) return;
+    if (levels > 0)
+      child.emptyChildren(levels - 1);
+    else
+      child.emptyDeep();
+  };
+  for (Json& item : items_) empty(item);
+  for (Member& m : members_) empty(m.value);
+  items_.clear();
+  members_.clear();
+}
+
+void Json::emptyDeep() {
+  // Taken apart level by level through an explicit list.
   std::vector<Json> pending;
   releaseChildrenInto(pending);
   while (!pending.empty()) {
@@ -169,6 +311,7 @@ Json Json::array(std::initializer_list<Json> items) {
 Json Json::object(std::initializer_list<Member> members) {
   Json j;
   j.type_ = Type::Object;
+  j.members_.reserve(members.size());
   for (const Member& m : members) j.set(m.key, m.value);
   return j;
 }
@@ -232,7 +375,10 @@ size_t Json::size() const {
 
 Json& Json::push(Json value) {
   if (type_ == Type::Null) type_ = Type::Array;
-  if (type_ == Type::Array) items_.push_back(std::move(value));
+  if (type_ != Type::Array) return *this;
+  // Lists and objects built by code mostly stay small: room for a few at once, not one.
+  if (items_.capacity() == 0) items_.reserve(kFirstRoom);
+  items_.push_back(std::move(value));
   return *this;
 }
 
@@ -262,6 +408,7 @@ Json& Json::set(std::string_view key, Json value) {
   if (Json* existing = find(key)) {
     *existing = std::move(value);
   } else {
+    if (members_.capacity() == 0) members_.reserve(kFirstRoom);
     members_.push_back(Member{std::string(key), std::move(value)});
   }
   return *this;
@@ -322,7 +469,12 @@ class Json::Writer {
       const Json* container;
       size_t next;
     };
-    std::vector<Open> open;
+    ThreadBuffers<std::vector<Open>> buffers;
+    std::vector<Open>& open = buffers.get();
+    open.clear();
+    // Most dumps are an answer or a record of a line or two: one allocation instead of a
+    // doubling from the short-string size.
+    out_.reserve(std::min<size_t>(limit_, 256) + 16);
     value(root, open);
     while (!open.empty() && !full()) {
       Open& top = open.back();
@@ -346,6 +498,7 @@ class Json::Writer {
         value(top.container->items_[i], open);
       }
     }
+    clearKeepingSmall(open);
     return std::move(out_);
   }
 
@@ -388,27 +541,107 @@ class Json::Writer {
       case Number::Unsigned:
         r = std::to_chars(digits, digits + sizeof digits, v.uint_);
         break;
-      case Number::Double:
-        // The library's shortest form ("0.1", "1.0", "1e+20"); non-finite as null.
-        out_ += Library(v.double_).dump();
+      case Number::Double: {
+        // The library's shortest form ("0.1", "1.0", "1e+20"), by the function its own writer
+        // calls; non-finite as null, as it writes them.
+        if (!std::isfinite(v.double_)) {
+          out_ += "null";
+          return;
+        }
+        char text[64];
+        out_.append(text, nlohmann::detail::to_chars(text, text + sizeof text, v.double_));
         return;
+      }
     }
     out_.append(digits, r.ptr);
   }
+  // Escapes and UTF-8 checks as the library writes them (the save file's digest is over this
+  // text): the short escapes, \u00XX for other control bytes, every byte of a well-formed
+  // sequence as it is, and U+FFFD for each ill-formed part (a stray byte, or a sequence cut
+  // short, whose breaking byte is then read afresh).
   void string(const std::string& s) {
-    bool plain = true;
-    for (char c : s)
-      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x80 ||
-          c == '"' || c == '\\') {
-        plain = false;
-        break;
+    out_ += '"';
+    const size_t n = s.size();
+    size_t i = 0;
+    while (i < n) {
+      const size_t run = i;
+      while (i < n && plain(static_cast<unsigned char>(s[i]))) ++i;
+      out_.append(s, run, i - run);
+      if (i == n) break;
+      const auto c = static_cast<unsigned char>(s[i]);
+      if (c < 0x80) {
+        escape(c);
+        ++i;
+        continue;
       }
-    if (plain) {
-      out_.append("\"").append(s).append("\"");
-      return;
+      // A well-formed sequence is written as it is; an ill-formed part becomes one U+FFFD.
+      unsigned char low = 0, high = 0;
+      const size_t needs = sequenceNeeds(c, low, high);
+      size_t fit = 0;
+      for (; fit < needs && i + 1 + fit < n; ++fit) {
+        const auto next = static_cast<unsigned char>(s[i + 1 + fit]);
+        if (next < low || next > high) break;
+        low = 0x80;
+        high = 0xBF;
+      }
+      if (needs > 0 && fit == needs)
+        out_.append(s, i, needs + 1);
+      else
+        out_ += "\xEF\xBF\xBD";
+      i += 1 + fit;
     }
-    // Escapes and UTF-8 checks as the library does them, invalid bytes replaced, not thrown.
-    out_ += Library(s).dump(-1, ' ', false, Library::error_handler_t::replace);
+    out_ += '"';
+  }
+  static bool plain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+  void escape(unsigned char c) {
+    switch (c) {
+      case '"':
+        out_ += "\\\"";
+        return;
+      case '\\':
+        out_ += "\\\\";
+        return;
+      case '\b':
+        out_ += "\\b";
+        return;
+      case '\t':
+        out_ += "\\t";
+        return;
+      case '\n':
+        out_ += "\\n";
+        return;
+      case '\f':
+        out_ += "\\f";
+        return;
+      case '\r':
+        out_ += "\\r";
+        return;
+      default: {
+        static constexpr char kHex[] = "0123456789abcdef";
+        const char text[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+        out_.append(text, sizeof text);
+        return;
+      }
+    }
+  }
+  // The continuation bytes a sequence led by `lead` needs, and the range its first one must
+  // fall in (which rules out overlong forms, surrogates and code points past U+10FFFF); 0 for
+  // a byte that leads no sequence.
+  static size_t sequenceNeeds(unsigned char lead, unsigned char& low, unsigned char& high) {
+    low = 0x80;
+    high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) return 1;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+      return 2;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+      return 3;
+    }
+    return 0;
   }
   void newline(size_t depth) {
     if (indent_ < 0) return;
@@ -441,27 +674,47 @@ std::string Json::brief(size_t maxBytes) const {
 // Builds values from the library's parse events with an explicit stack of open containers.
 // Nesting deeper than kMaxDepth is refused, or cut: the container that goes too deep becomes
 // null and its events are read past (the library's parser itself does not recurse).
+//
+// The children of every open container wait on two stacks shared by all levels, and a
+// container takes them over when it closes, sized once. The stacks are kept from parse to
+// parse on each thread, so a parse in a steady stream of requests allocates little more than
+// its containers and long strings.
 class Json::Builder final : public nlohmann::json_sax<Library> {
  public:
-  explicit Builder(Deep deep) : deep_(deep) {}
+  explicit Builder(Deep deep)
+      : deep_(deep),
+        open_(buffers_.get().open),
+        items_(buffers_.get().items),
+        members_(buffers_.get().members) {
+    open_.clear();
+    items_.clear();
+    members_.clear();
+  }
+  ~Builder() override {
+    // What an error left open goes now.
+    clearKeepingSmall(open_);
+    clearKeepingSmall(items_);
+    clearKeepingSmall(members_);
+  }
+  Builder(const Builder&) = delete;
+  Builder& operator=(const Builder&) = delete;
 
   bool null() override { return add(Json()); }
   bool boolean(bool b) override { return add(Json(b)); }
   bool number_integer(number_integer_t i) override { return add(Json(i)); }
   bool number_unsigned(number_unsigned_t u) override { return add(Json(u)); }
   bool number_float(number_float_t d, const string_t&) override { return add(Json(d)); }
-  bool string(string_t& s) override { return add(Json(std::move(s))); }
+  // Strings and keys are copied, not moved, out of the library's token buffer: it keeps its
+  // capacity for the next token, and a short string needs no allocation at all.
+  bool string(string_t& s) override { return add(Json(std::string_view(s))); }
   bool binary(binary_t&) override { return false; }  // not produced by JSON text
   bool key(string_t& k) override {
-    if (skipping_ == 0) keys_.back() = std::move(k);
+    if (skipping_ == 0) key_.assign(k);
     return true;
   }
-  bool start_object(std::size_t) override { return open(Json::object()); }
-  bool start_array(std::size_t) override { return open(Json::array()); }
-  bool end_object() override {
-    if (skipping_ == 0) keepLastOfRepeatedKeys(open_.back());
-    return close();
-  }
+  bool start_object(std::size_t) override { return open(true); }
+  bool start_array(std::size_t) override { return open(false); }
+  bool end_object() override { return close(); }
   bool end_array() override { return close(); }
   bool parse_error(std::size_t, const std::string&,
                    const nlohmann::detail::exception& ex) override {
@@ -473,19 +726,32 @@ class Json::Builder final : public nlohmann::json_sax<Library> {
   std::string error_;
 
  private:
+  // An open container: where its children start on their stack, and the key it will have in
+  // its parent object.
+  struct Open {
+    bool object;
+    size_t start;
+    std::string key;
+  };
+  struct Stacks {
+    std::vector<Open> open;
+    std::vector<Json> items;
+    std::vector<Member> members;
+  };
+
   bool add(Json v) {
     if (skipping_ > 0) return true;
     if (open_.empty()) {
       root = std::move(v);
-    } else if (open_.back().isObject()) {
+    } else if (open_.back().object) {
       // Repeated keys are settled when the object closes: one pass instead of a search per key.
-      open_.back().members_.push_back(Member{std::move(keys_.back()), std::move(v)});
+      members_.push_back(Member{std::move(key_), std::move(v)});
     } else {
-      open_.back().items_.push_back(std::move(v));
+      items_.push_back(std::move(v));
     }
     return true;
   }
-  bool open(Json container) {
+  bool open(bool object) {
     if (skipping_ > 0) {
       ++skipping_;
       return true;
@@ -499,8 +765,7 @@ class Json::Builder final : public nlohmann::json_sax<Library> {
       error_ = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
       return false;
     }
-    open_.push_back(std::move(container));
-    keys_.emplace_back();
+    open_.push_back(Open{object, object ? members_.size() : items_.size(), std::move(key_)});
     return true;
   }
   bool close() {
@@ -508,56 +773,125 @@ class Json::Builder final : public nlohmann::json_sax<Library> {
       --skipping_;
       return true;
     }
-    Json done = std::move(open_.back());
+    Open& top = open_.back();
+    Json done;
+    if (top.object) {
+      done.type_ = Type::Object;
+      const auto first = members_.begin() + static_cast<std::ptrdiff_t>(top.start);
+      done.members_.assign(std::make_move_iterator(first), std::make_move_iterator(members_.end()));
+      members_.erase(first, members_.end());
+      keepLastOfRepeatedKeys(done.members_);
+    } else {
+      done.type_ = Type::Array;
+      const auto first = items_.begin() + static_cast<std::ptrdiff_t>(top.start);
+      done.items_.assign(std::make_move_iterator(first), std::make_move_iterator(items_.end()));
+      items_.erase(first, items_.end());
+    }
+    key_ = std::move(top.key);
     open_.pop_back();
-    keys_.pop_back();
     return add(std::move(done));
   }
-  // A repeated key keeps its first place and its last value.
-  static void keepLastOfRepeatedKeys(Json& object) {
-    std::vector<Member>& members = object.members_;
-    if (members.size() < 2) return;
-    if (members.size() <= 8) {
-      // Requests and records have a handful of members: a scan costs less than a table.
-      size_t kept = 0;
-      for (size_t i = 0; i < members.size(); ++i) {
-        size_t j = 0;
-        while (j < kept && members[j].key != members[i].key) ++j;
-        if (j < kept) {
-          members[j].value = std::move(members[i].value);
-        } else {
-          if (kept != i) members[kept] = std::move(members[i]);
-          ++kept;
-        }
-      }
-      members.resize(kept);
-      return;
-    }
-    std::unordered_map<std::string_view, size_t> first;
-    first.reserve(members.size());
-    size_t kept = 0;
-    for (size_t i = 0; i < members.size(); ++i) {
-      auto [it, inserted] = first.try_emplace(members[i].key, kept);
-      if (inserted) {
-        if (kept != i) members[kept] = std::move(members[i]);
-        // The map's key views the moved string, which now lives at `kept`.
-        first.erase(it);
-        first.emplace(members[kept].key, kept);
-        ++kept;
-      } else {
-        members[it->second].value = std::move(members[i].value);
-      }
-    }
-    members.resize(kept);
-  }
-
+  ThreadBuffers<Stacks> buffers_;
   Deep deep_;
   size_t skipping_ = 0;  // levels of a cut container still open
-  std::vector<Json> open_;
-  std::vector<std::string> keys_;
+  std::string key_;      // of the next member
+  std::vector<Open>& open_;
+  std::vector<Json>& items_;
+  std::vector<Member>& members_;
+};
+
+// Builds values from a document the fast reader accepted. Its containers know their sizes, so
+// each is allocated once. Nesting deeper than kMaxDepth gives up (the fallback then refuses or
+// cuts it, as asked), which also bounds the recursion.
+class Json::FastReader {
+ public:
+  static bool build(simdjson::dom::element e, Json& out, int depth) {
+    using simdjson::dom::element_type;
+    switch (e.type()) {
+      case element_type::ARRAY: {
+        if (depth >= kMaxDepth) return false;
+        const simdjson::dom::array array = e.get_array().value_unsafe();
+        out.type_ = Type::Array;
+        out.items_.reserve(countOf(array));
+        for (simdjson::dom::element item : array)
+          if (!build(item, out.items_.emplace_back(), depth + 1)) return false;
+        return true;
+      }
+      case element_type::OBJECT: {
+        if (depth >= kMaxDepth) return false;
+        const simdjson::dom::object object = e.get_object().value_unsafe();
+        out.type_ = Type::Object;
+        out.members_.reserve(countOf(object));
+        for (simdjson::dom::key_value_pair member : object) {
+          Member& m = out.members_.emplace_back(Member{std::string(member.key), Json()});
+          if (!build(member.value, m.value, depth + 1)) return false;
+        }
+        keepLastOfRepeatedKeys(out.members_);
+        return true;
+      }
+      case element_type::INT64:
+        out = Json(e.get_int64().value_unsafe());
+        return true;
+      case element_type::UINT64:
+        out = Json(e.get_uint64().value_unsafe());
+        return true;
+      case element_type::DOUBLE:
+        out = Json(e.get_double().value_unsafe());
+        return true;
+      case element_type::STRING:
+        out = Json(e.get_string().value_unsafe());
+        return true;
+      case element_type::BOOL:
+        out = Json(e.get_bool().value_unsafe());
+        return true;
+      case element_type::NULL_VALUE:
+        return true;
+    }
+    return false;
+  }
+
+ private:
+  // simdjson's size() saturates at 0xFFFFFF.
+  template <typename Container>
+  static size_t countOf(const Container& c) {
+    size_t n = c.size();
+    if (n < 0xFFFFFF) return n;
+    n = 0;
+    for (auto it = c.begin(); it != c.end(); ++it) ++n;
+    return n;
+  }
 };
 
 std::optional<Json> Json::parse(std::string_view text, std::string* error, Deep deep) {
+  // simdjson reads valid text several times faster than the library, with no allocation but
+  // the values'. What it refuses goes to the library, which accepts it after all or words the
+  // error, so both routes end in the same value.
+  struct Reader {
+    simdjson::dom::parser parser;
+  };
+  // The library skips a UTF-8 byte order mark; simdjson does not.
+  std::string_view body = text;
+  if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
+  // (An empty text is an error for the library to word; simdjson would copy from a null
+  // pointer. A NUL byte is one as well.)
+  if (!body.empty() && std::memchr(body.data(), '\0', body.size()) == nullptr) {
+    // Its buffers grow to the largest text read and are reused: one parser a thread.
+    ThreadBuffers<Reader> reader;
+    simdjson::dom::parser& parser = reader.get().parser;
+    simdjson::dom::element root;
+    std::optional<Json> value;
+    if (parser.parse(body.data(), body.size()).get(root) == simdjson::SUCCESS) {
+      value.emplace();
+      if (!FastReader::build(root, *value, 0)) value.reset();
+    }
+    // A huge text's buffers are not kept.
+    if (parser.capacity() > kKeepReaderBytes) parser = simdjson::dom::parser();
+    if (value) return value;
+  }
+  return parseByFallback(text, error, deep);
+}
+
+std::optional<Json> Json::parseByFallback(std::string_view text, std::string* error, Deep deep) {
   // The library takes a NUL byte for the end of the text; JSON never holds a raw one.
   if (const void* nul = text.empty() ? nullptr : std::memchr(text.data(), '\0', text.size())) {
     if (error)

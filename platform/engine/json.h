@@ -15,7 +15,7 @@
 //     int64_t coins = (*parsed)["Coins"].asInteger(0);
 //   }
 //
-// Values of any depth can be copied, compared, dumped and destroyed without recursion, so a
+// Values of any depth can be copied, compared, dumped and destroyed without deep recursion, so a
 // value built by code cannot overflow the stack; parsing refuses text nested deeper than
 // kMaxDepth.
 
@@ -120,6 +120,12 @@ class Json {
   // Raw NUL bytes are refused as well, and nesting deeper than kMaxDepth as `deep` says.
   static std::optional<Json> parse(std::string_view text, std::string* error = nullptr,
                                    Deep deep = Deep::Refuse);
+  // parse reads text with a fast reader first and hands what it refuses to a slower parser
+  // that either accepts it after all (integers beyond 64 bits, a byte order mark, deep
+  // nesting) or words the error. This is that slower parser alone: for checks that both
+  // routes give the same value or the same error for any text.
+  static std::optional<Json> parseByFallback(std::string_view text, std::string* error = nullptr,
+                                             Deep deep = Deep::Refuse);
   static constexpr int kMaxDepth = 256;
 
   friend bool operator==(const Json& a, const Json& b);
@@ -129,10 +135,17 @@ class Json {
  private:
   enum class Number : uint8_t { Signed, Unsigned, Double };
   class Builder;
+  class FastReader;
   class Writer;
   // Moves the children out (for destruction without recursion).
   void releaseChildrenInto(std::vector<Json>& out);
   void copyScalarFrom(const Json& other);
+  // Copying and destroying recurse for the first levels, where nearly every value ends and no
+  // stack of pending work needs the heap; deeper subtrees go through an explicit stack.
+  void copyFrom(const Json& other, int levels);
+  void copyDeep(const Json& other);
+  void emptyChildren(int levels);
+  void emptyDeep();
 
   Type type_ = Type::Null;
   Number number_ = Number::Signed;

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -231,6 +235,47 @@ TEST(Json, StringsAreEscapedAndSurviveRoundTrip) {
   EXPECT_TRUE(Json::parse(bad.dump()));
 }
 
+// Every string is written as the library writes it: short escapes, \u00XX for other control
+// bytes, well-formed UTF-8 as it is, and one U+FFFD for each ill-formed part.
+TEST(Json, StringsDumpWithTheLibrarysEscapesAndReplacements) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string value;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"q\"b\\s/"s, "\"q\\\"b\\\\s/\""},
+      {"\x01\x08\x09\x0a\x0c\x0d\x1f\x7f"s, "\"\\u0001\\b\\t\\n\\f\\r\\u001f\x7f\""},
+      {"nul\x00x"s, "\"nul\\u0000x\""},
+      {"\xe2\x82\xac"s, "\"\xe2\x82\xac\""},
+      {"\xf0\x9f\x98\x80"s, "\"\xf0\x9f\x98\x80\""},
+      {"\xff\xfe"s, "\"\xef\xbf\xbd\xef\xbf\xbd\""},
+      {"a\xc3"s, "\"a\xef\xbf\xbd\""},  // cut short by the end
+      {"\xc3("s, "\"\xef\xbf\xbd(\""},  // the breaking byte is read afresh
+      {"\xe0\x80\x80"s, "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},  // overlong
+      {"\xe0\xa0\x80"s, "\"\xe0\xa0\x80\""},
+      {"\xed\xa0\x80"s, "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},  // a surrogate
+      {"\xed\x9f\xbf"s, "\"\xed\x9f\xbf\""},
+      {"\xf0\x8f\xbf\xbf"s, "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},
+      {"\xf4\x90\x80\x80"s,
+       "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},  // past U+10FFFF
+      {"\xf4\x8f\xbf\xbf"s, "\"\xf4\x8f\xbf\xbf\""},
+      {"\xc0\xaf"s, "\"\xef\xbf\xbd\xef\xbf\xbd\""},
+      {"\xe2\x82x"s, "\"\xef\xbf\xbdx\""},
+      {"\x80x"s, "\"\xef\xbf\xbdx\""},
+      {"\xf0\x9f\x98\xc3\xa9"s, "\"\xef\xbf\xbd\xc3\xa9\""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Json(c.value).dump(), c.text);
+    // As a key as well, and what is written reads back as the same text.
+    const std::string object = Json::object({{c.value, 1}}).dump();
+    EXPECT_EQ(object, "{" + c.text + ":1}");
+    const std::optional<Json> back = Json::parse(c.text);
+    ASSERT_TRUE(back) << c.text;
+    EXPECT_EQ(back->dump(), c.text);
+  }
+}
+
 TEST(Json, ParseErrorsAreReportedWithPosition) {
   struct Case {
     const char* text;
@@ -303,6 +348,59 @@ TEST(Json, TooDeepValuesCanBeCutInsteadOfRefused) {
   EXPECT_EQ(*Json::parse(fine, nullptr, Json::Deep::CutToNull), *Json::parse(fine));
 }
 
+// parse takes a fast reader first and falls back for what it refuses: for any text the result
+// is the fallback's alone, value or error, whichever nesting rule is asked for.
+TEST(Json, FastReaderAndFallbackGiveTheSameResult) {
+  const std::string tooDeep = std::string(300, '[') + std::string(300, ']');
+  const std::string texts[] = {
+      "18446744073709551616",  // beyond 64 bits: a fraction
+      "-9223372036854775809",
+      "123456789012345678901234567890",
+      R"({"k": 18446744073709551615, "n": -9223372036854775808, "z": -0, "f": -0.0})",
+      "[1.5e308, 2.2250738585072014e-308, 4.9e-324, 1e-400, -1e-400, 0.1, 1e23, 2.5E+3]",
+      "1e400",
+      "\xEF\xBB\xBF{\"a\": 1}",  // byte order mark
+      "\xEF\xBB\xBF",
+      "",
+      " \t\r\n[1] \n",
+      R"(["\ud83d\ude00", "\u00e9\u0000", "\/"])",
+      R"(["\udc00"])",
+      R"(["\ud800"])",
+      "[\"\xed\xa0\x80\"]",  // an encoded surrogate
+      "[\"\xc3\"]",
+      R"({"a": 1, "a": [2], "b": 3, "a": {"c": 4}})",
+      R"({"k0":0,"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k3":9,"k9":10})",
+      tooDeep,
+      "[" + tooDeep + ", 1]",
+      std::string(Json::kMaxDepth, '[') + std::string(Json::kMaxDepth, ']'),
+      "[1,]",
+      "{\"a\" 1}",
+      "[1] [2]",
+  };
+  for (const std::string& text : texts) {
+    for (Json::Deep deep : {Json::Deep::Refuse, Json::Deep::CutToNull}) {
+      std::string fastError, fallbackError;
+      const std::optional<Json> fast = Json::parse(text, &fastError, deep);
+      const std::optional<Json> fallback = Json::parseByFallback(text, &fallbackError, deep);
+      ASSERT_EQ(fast.has_value(), fallback.has_value()) << text << ": " << fallbackError;
+      if (fast) {
+        EXPECT_EQ(*fast, *fallback) << text;
+        EXPECT_EQ(fast->dump(), fallback->dump()) << text;  // the same kinds of number
+      } else {
+        EXPECT_EQ(fastError, fallbackError) << text;
+      }
+    }
+  }
+  // What the fallback accepts that a 64-bit integer reader does not.
+  const Json big = *Json::parse("18446744073709551616");
+  EXPECT_FALSE(big.isUnsigned());
+  EXPECT_EQ(big.asDouble(), 18446744073709551616.0);
+  EXPECT_EQ(*Json::parse("\xEF\xBB\xBF{\"a\": 1}"), Json::object({{"a", 1}}));
+  std::string error;
+  EXPECT_FALSE(Json::parse(tooDeep, &error));
+  EXPECT_NE(error.find("nested deeper than 256 levels"), std::string::npos) << error;
+}
+
 TEST(Json, DuplicateKeysKeepFirstPositionAndLastValue) {
   auto parsed = Json::parse(R"({"a": 1, "b": 2, "a": 3})");
   ASSERT_TRUE(parsed);
@@ -319,6 +417,61 @@ TEST(Json, NonFiniteNumbersDumpAsNull) {
   Json j = Json::array();
   j.push(std::numeric_limits<double>::infinity());
   EXPECT_EQ(j.dump(), "[null]");
+}
+
+// The save file's digest is over the dumped text, so fractions keep exactly this form: the
+// shortest digits that read back the same, ".0" on whole values, two-digit exponents.
+TEST(Json, FractionsDumpInTheShortestFormThatReadsBack) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.1, "0.1"},
+      {1.0, "1.0"},
+      {-0.0, "-0.0"},
+      {1.0 / 3, "0.3333333333333333"},
+      {1.0 / 60, "0.016666666666666666"},
+      {1e15, "1e+15"},
+      {1e20, "1e+20"},
+      {123456789012345680000.0, "1.2345678901234568e+20"},
+      {1e-7, "1e-07"},
+      {-2.5e-5, "-2.5e-05"},
+      {5e-324, "5e-324"},
+      {1.7976931348623157e308, "1.7976931348623157e+308"},
+      {-std::numeric_limits<double>::infinity(), "null"},
+      {std::numeric_limits<double>::quiet_NaN(), "null"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Json(c.value).dump(), c.text);
+    if (std::isfinite(c.value)) {
+      EXPECT_EQ(Json::parse(c.text)->asDouble(), c.value) << c.text;
+    }
+  }
+}
+
+// Parsing and dumping keep working buffers per thread: threads at once must not see each
+// other's values.
+TEST(Json, ThreadsParseAndDumpAtOnce) {
+  constexpr int kThreads = 4;
+  std::vector<std::string> mismatches(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &mismatches] {
+      for (int i = 0; i < 2000; ++i) {
+        const Json value = Json::object(
+            {{"thread", t}, {"i", i}, {"list", Json::array({t, Json::object({{"i", i}}), "x"})}});
+        const std::string text = value.dump();
+        const std::optional<Json> back = Json::parse(text);
+        if (!back || !(*back == value) || back->dump() != text) {
+          mismatches[static_cast<size_t>(t)] = text;
+          return;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const std::string& m : mismatches) EXPECT_EQ(m, "");
 }
 
 }  // namespace
