@@ -161,7 +161,7 @@ float AIDriver::avoid(const Rigidbody& rb, float& speed, bool& clear) const {
   const Vec3 side = t.right() * 0.42261826f, ahead = fwd * 0.90630779f;
   const Ray rays[3] = {{origin, fwd}, {origin, ahead - side}, {origin, ahead + side}};
   std::optional<RaycastHit> hits[3];
-  physics->raycastMany(rays, length, hits, kDefaultRaycastLayers, &rb);
+  physics->raycastMany(rays, length, hits, kDefaultRaycastLayers, &rb, &sight_);
   auto seen = [&](const std::optional<RaycastHit>& hit) -> float {
     if (!hit || (chased && hit->rigidbody == chased)) return length;
     // The ground seen by a car nosing down a slope is no obstacle.

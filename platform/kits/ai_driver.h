@@ -14,6 +14,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/math.h"
+#include "platform/physics/physics.h"
 
 namespace lr {
 
@@ -73,6 +74,7 @@ class AIDriver : public Component {
   Ref<Vehicle> vehicle_;
   mutable Ref<GameObject> bodyOf_;  // the target whose body targetBody_ is
   mutable Ref<Rigidbody> targetBody_;
+  mutable RayCache sight_;  // the statics round the forward rays
 };
 
 }  // namespace lr

@@ -137,7 +137,7 @@ void PlaneController::rollOnGear(Rigidbody& rb, const VehicleControls& c, float 
   const PhysicsSystem* physics = PhysicsSystem::of(world());
   const Suspension s = gear();
   const float cornerMass = rb.mass / 3;
-  RayWheel::probeAll<3>(physics, rb, t, s, {&wheels_[0], &wheels_[1], &wheels_[2]});
+  RayWheel::probeAll<3>(physics, rb, t, s, {&wheels_[0], &wheels_[1], &wheels_[2]}, ground_);
   grounded_ = 0;
   const float crawl = std::clamp(1 - std::fabs(forwardSpeed()) / 20.0f, 0.2f, 1.0f);
   // The stick back is also the brake (one axis); with the lever open it only lifts the nose,

@@ -48,10 +48,11 @@ class RayWheel {
   static float reach(const Suspension& s) { return s.length + s.radius; }
   // Takes in what the probe found (nothing: the wheel hangs in the air).
   void land(const std::optional<RaycastHit>& hit, const Suspension& s);
-  // Probes every wheel with one query (the body's own colliders are not seen).
+  // Probes every wheel with one query (the body's own colliders are not seen); the cache keeps
+  // the ground round the wheels from step to step.
   template <size_t N>
   static void probeAll(const PhysicsSystem* physics, const Rigidbody& rb, const BodyFrame& f,
-                       const Suspension& s, std::array<RayWheel*, N> wheels);
+                       const Suspension& s, std::array<RayWheel*, N> wheels, RayCache& cache);
   // The wheel's centre in the world.
   Vec3 centre(const BodyFrame& f, const Suspension& s) const;
   // The spring's push along the body's up (0 in the air), plus `extra` (anti-roll). It also
@@ -72,11 +73,11 @@ class RayWheel {
 
 template <size_t N>
 void RayWheel::probeAll(const PhysicsSystem* physics, const Rigidbody& rb, const BodyFrame& f,
-                        const Suspension& s, std::array<RayWheel*, N> wheels) {
+                        const Suspension& s, std::array<RayWheel*, N> wheels, RayCache& cache) {
   std::array<Ray, N> rays;
   std::array<std::optional<RaycastHit>, N> hits;
   for (size_t i = 0; i < N; ++i) rays[i] = wheels[i]->ray(f);
-  if (physics) physics->raycastMany(rays, reach(s), hits, kDefaultRaycastLayers, &rb);
+  if (physics) physics->raycastMany(rays, reach(s), hits, kDefaultRaycastLayers, &rb, &cache);
   for (size_t i = 0; i < N; ++i) wheels[i]->land(hits[i], s);
 }
 

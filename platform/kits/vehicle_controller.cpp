@@ -118,7 +118,7 @@ void VehicleController::fixedUpdate() {
   const Suspension s = suspension();
   const BodyFrame frame(transform());
   RayWheel::probeAll<4>(physics, *rb, frame, s,
-                        {&wheels_[0], &wheels_[1], &wheels_[2], &wheels_[3]});
+                        {&wheels_[0], &wheels_[1], &wheels_[2], &wheels_[3]}, ground_);
   grounded_ = 0;
   for (const Wheel& w : wheels_) grounded_ += w.grounded;
   push(*rb, frame, dt);

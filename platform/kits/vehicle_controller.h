@@ -116,6 +116,7 @@ class VehicleController : public Vehicle {
   void rightItself(Rigidbody& rb, float dt);
 
   std::array<Wheel, 4> wheels_{};
+  RayCache ground_;  // the statics round the wheels
   int grounded_ = 0;
   bool reverse_ = false;
   float steer_ = 0;           // smoothed input

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
 
@@ -107,6 +108,12 @@ PhysicsImpl::PhysicsImpl(PhysicsSystem& s) : system(s) {
   // Static things only get new bounds when they are moved (we do that ourselves).
   dynamics.setForceUpdateAllAabbs(false);
   dynamics.getPairCache()->setOverlapFilterCallback(&filter);
+  staticsChanged();
+}
+
+void PhysicsImpl::staticsChanged() {
+  static std::atomic<uint64_t> counter{0};
+  staticGeneration = ++counter;
 }
 
 PhysicsImpl::~PhysicsImpl() {
@@ -170,11 +177,15 @@ void PhysicsImpl::insertStandalone(ColliderEntry& ce) {
   const int mask = ce.params.trigger ? 0 : maskOf(ce.layer);
   dynamics.addCollisionObject(ce.object.get(), group, mask);
   ce.inWorld = true;
+  if (!ce.owner) staticsChanged();
   if (ce.owner) placeAttachedTrigger(ce);
 }
 
 void PhysicsImpl::removeStandalone(ColliderEntry& ce) {
-  if (ce.inWorld && ce.object) dynamics.removeCollisionObject(ce.object.get());
+  if (ce.inWorld && ce.object) {
+    dynamics.removeCollisionObject(ce.object.get());
+    if (!ce.owner) staticsChanged();
+  }
   ce.inWorld = false;
 }
 
@@ -207,6 +218,7 @@ void PhysicsImpl::attach(ColliderEntry& ce, BodyEntry* owner, std::vector<BodyEn
 void PhysicsImpl::removeBodyFromWorld(BodyEntry& be) {
   if (be.inWorld) dynamics.removeRigidBody(be.body.get());
   be.inWorld = false;
+  bodyBoundsStale = true;
 }
 
 void PhysicsImpl::insertBody(BodyEntry& be) {
@@ -214,6 +226,7 @@ void PhysicsImpl::insertBody(BodyEntry& be) {
   const bool solid = !be.solids.empty();
   dynamics.addRigidBody(be.body.get(), solid ? groupOf(be.layer) : 0, solid ? maskOf(be.layer) : 0);
   be.inWorld = true;
+  bodyBoundsStale = true;
   // addRigidBody resets gravity to the world's.
   if (!be.params.gravity) be.body->setGravity(btVector3(0, 0, 0));
 }
@@ -594,6 +607,7 @@ void PhysicsImpl::syncColliders() {
     } else {
       ce.object->setWorldTransform(pose);
       dynamics.updateSingleAabb(ce.object.get());
+      staticsChanged();
     }
   }
   sortUnique(dirty);
@@ -645,6 +659,7 @@ void PhysicsImpl::syncBodies(float dt) {
       be.body->setInterpolationWorldTransform(pose);
       be.body->activate(true);
       dynamics.updateSingleAabb(be.body.get());
+      bodyBoundsStale = true;
     }
     for (ColliderEntry* trig : be.triggers) placeAttachedTrigger(*trig);
   }
@@ -977,6 +992,7 @@ void PhysicsSystem::fixedStep(float dt) {
   if (impl_->colliders.empty() && impl_->bodies.empty() && impl_->events.empty()) return;
   impl_->prepare(dt);
   impl_->dynamics.stepSimulation(dt, 0);
+  impl_->bodyBoundsStale = true;
   impl_->writeBack();
   impl_->dispatch();
 }
@@ -1219,14 +1235,15 @@ bool validRay(Vec3 origin, Vec3 direction, float maxDistance) {
   return false;
 }
 
-std::optional<RaycastHit> hitOf(const ClosestRay& cb, Vec3 origin, Vec3 dir, float length) {
-  if (!cb.hit) return std::nullopt;
+std::optional<RaycastHit> hitOf(const detail::ColliderEntry* entry, btScalar fraction,
+                                const btVector3& normal, Vec3 origin, Vec3 dir, float length) {
+  if (!entry) return std::nullopt;
   RaycastHit hit;
-  hit.collider = cb.hit->collider;
-  hit.rigidbody = cb.hit->owner ? cb.hit->owner->rb : nullptr;
-  hit.distance = cb.m_closestHitFraction * length;
+  hit.collider = entry->collider;
+  hit.rigidbody = entry->owner ? entry->owner->rb : nullptr;
+  hit.distance = fraction * length;
   hit.point = origin + dir * hit.distance;
-  hit.normal = detail::fromBt(cb.normal.fuzzyZero() ? cb.normal : cb.normal.normalized());
+  hit.normal = detail::fromBt(normal.fuzzyZero() ? normal : normal.normalized());
   return hit;
 }
 
@@ -1259,29 +1276,101 @@ std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, fl
   } else {
     impl_->dynamics.rayTest(from, to, cb);
   }
-  return hitOf(cb, origin, dir, length);
+  return hitOf(cb.hit, cb.m_closestHitFraction, cb.normal, origin, dir, length);
+}
+
+namespace {
+
+// How far past a batch's box its cache holds the statics: a car at 20 m/s fills it again about
+// once a second, and a wheel's cache holds the ground and what stands beside the road.
+constexpr float kRayCacheMargin = 8.0f;
+
+}  // namespace
+
+RayCache::RayCache() = default;
+RayCache::~RayCache() = default;
+RayCache::RayCache(const RayCache&) {}
+RayCache& RayCache::operator=(const RayCache& other) {
+  if (this != &other) {
+    generation_ = 0;
+    statics_.clear();
+  }
+  return *this;
+}
+
+const std::vector<detail::PhysicsImpl::BodyBounds>& detail::PhysicsImpl::currentBodyBounds() {
+  if (!bodyBoundsStale) return bodyBounds;
+  bodyBoundsStale = false;
+  bodyBounds.clear();
+  widestBody = 0;
+  for (const auto& be : bodies) {
+    if (!be->inWorld || be->solids.empty()) continue;
+    btBroadphaseProxy* proxy = be->body->getBroadphaseHandle();
+    if (!proxy) continue;
+    bodyBounds.push_back({proxy->m_aabbMin, proxy->m_aabbMax, proxy});
+    widestBody = std::max(widestBody, proxy->m_aabbMax.x() - proxy->m_aabbMin.x());
+  }
+  std::sort(bodyBounds.begin(), bodyBounds.end(), [](const BodyBounds& x, const BodyBounds& y) {
+    return x.lo.x() != y.lo.x() ? x.lo.x() < y.lo.x() : x.proxy->m_uniqueId < y.proxy->m_uniqueId;
+  });
+  return bodyBounds;
+}
+
+void detail::PhysicsImpl::fillRayCache(RayCache& cache, const btVector3& lo, const btVector3& hi) {
+  const Vec3 l = fromBt(lo), h = fromBt(hi);
+  const bool inside = l.x >= cache.lo_.x && l.y >= cache.lo_.y && l.z >= cache.lo_.z &&
+                      h.x <= cache.hi_.x && h.y <= cache.hi_.y && h.z <= cache.hi_.z;
+  if (cache.generation_ == staticGeneration && inside) return;
+  const btVector3 grow(kRayCacheMargin, kRayCacheMargin, kRayCacheMargin);
+  collectRayCandidates(lo - grow, hi + grow);
+  cache.statics_.clear();
+  for (btBroadphaseProxy* proxy : rayCandidates) {
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (obj->getUserIndex() != kStandalone) continue;
+    auto* ce = static_cast<ColliderEntry*>(obj->getUserPointer());
+    if (ce->owner || ce->params.trigger) continue;
+    CachedStatic& s = cache.statics_.emplace_back();
+    s.entry = ce;
+    s.lo = proxy->m_aabbMin;
+    s.hi = proxy->m_aabbMax;
+    const btCollisionShape* shape = obj->getCollisionShape();
+    s.box = shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
+    if (!s.box) continue;
+    s.pose = obj->getWorldTransform();
+    s.half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+  }
+  cache.lo_ = fromBt(lo - grow);
+  cache.hi_ = fromBt(hi + grow);
+  cache.generation_ = staticGeneration;
 }
 
 void PhysicsSystem::raycastMany(std::span<const Ray> rays, float maxDistance,
                                 std::span<std::optional<RaycastHit>> out, uint32_t layerMask,
-                                const Rigidbody* ignore) const {
+                                const Rigidbody* ignore, RayCache* cache) const {
   const size_t n = std::min(rays.size(), out.size());
   for (size_t i = 0; i < n; ++i) out[i].reset();
   if (n == 0 || std::isnan(maxDistance) || maxDistance < 0) return;
   const float length = std::min(maxDistance, kMaxRayDistance);
   // One bounds query for the lot, when they lie close together; else one by one.
+  auto& best = impl_->rayBest;
+  best.resize(n);
   btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
   bool valid = true;
   for (size_t i = 0; i < n; ++i) {
     valid = valid && rays[i].origin.isFinite() && rays[i].direction.isFinite() &&
             rays[i].direction.sqrLength() >= 1e-12f;
     if (!valid) break;
-    const btVector3 a = detail::toBt(rays[i].origin);
-    const btVector3 b = detail::toBt(rays[i].origin + rays[i].direction.normalized() * length);
-    lo.setMin(a);
-    lo.setMin(b);
-    hi.setMax(a);
-    hi.setMax(b);
+    detail::PhysicsImpl::RayBest& r = best[i];
+    r.dir = rays[i].direction.normalized();
+    r.from = detail::toBt(rays[i].origin);
+    r.to = detail::toBt(rays[i].origin + r.dir * length);
+    r.fraction = 1;
+    r.entry = nullptr;
+    r.normal.setZero();
+    lo.setMin(r.from);
+    lo.setMin(r.to);
+    hi.setMax(r.from);
+    hi.setMax(r.to);
   }
   if (!valid || (hi - lo).length() > 2 * kShortRay) {
     for (size_t i = 0; i < n; ++i)
@@ -1289,31 +1378,39 @@ void PhysicsSystem::raycastMany(std::span<const Ray> rays, float maxDistance,
     return;
   }
   if (impl_->fresh) impl_->syncColliders();
-  impl_->collectRayCandidates(lo, hi);
-  // The filter and the boxes' poses once for the batch, not once a ray (see ClosestRay, whose
-  // checks these are).
+  // Boxes are tested here, each against every ray of the batch, with the filter and the pose
+  // taken once for the batch (see ClosestRay, whose checks these are); a later box at the same
+  // distance wins, as it does there. Other shapes go through Bullet afterwards.
   const QueryFilter filter{layerMask, false, ignore};
-  auto& boxes = impl_->rayBoxes;
   auto& others = impl_->rayOthers;
-  boxes.clear();
   others.clear();
+  auto offerBox = [&](detail::ColliderEntry* ce, const btTransform& pose, const btVector3& half) {
+    for (detail::PhysicsImpl::RayBest& r : best) {
+      btScalar f;
+      btVector3 normal;
+      if (!rayEntersBox(pose, half, r.from, r.to, f, normal) || f > r.fraction) continue;
+      r.fraction = f;
+      r.entry = ce;
+      r.normal = normal;
+    }
+  };
   auto addBox = [&](const btCollisionObject* obj, int child, const btTransform& pose,
                     const btCollisionShape* shape) {
     detail::ColliderEntry* ce = impl_->resolve(obj, child);
     if (!ce || !filter.accepts(*ce)) return;
-    boxes.push_back({ce, pose, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin()});
+    offerBox(ce, pose, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
   };
-  for (btBroadphaseProxy* proxy : impl_->rayCandidates) {
-    if (!filter.mayHit(proxy)) continue;
+  auto consider = [&](btBroadphaseProxy* proxy) {
+    if (!filter.mayHit(proxy)) return;
     auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const btCollisionShape* shape = obj->getCollisionShape();
     if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
       addBox(obj, -1, obj->getWorldTransform(), shape);
-      continue;
+      return;
     }
     if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
       others.push_back(proxy);
-      continue;
+      return;
     }
     const auto* compound = static_cast<const btCompoundShape*>(shape);
     bool allBoxes = true;
@@ -1321,30 +1418,52 @@ void PhysicsSystem::raycastMany(std::span<const Ray> rays, float maxDistance,
       allBoxes = compound->getChildShape(c)->getShapeType() == BOX_SHAPE_PROXYTYPE;
     if (!allBoxes) {
       others.push_back(proxy);
-      continue;
+      return;
     }
     for (int c = 0; c < compound->getNumChildShapes(); ++c)
       addBox(obj, c, obj->getWorldTransform() * compound->getChildTransform(c),
              compound->getChildShape(c));
+  };
+  if (cache) {
+    impl_->fillRayCache(*cache, lo, hi);
+    // A ray can only hit what its batch's box touches, which the exact bounds tell without the
+    // broadphase: the cache's statics, and the bodies from the batch's lo.x less the widest
+    // body's width (and a metre for rounding) up to its hi.x.
+    for (const detail::CachedStatic& s : cache->statics_) {
+      if (!TestAabbAgainstAabb2(s.lo, s.hi, lo, hi) || !filter.accepts(*s.entry)) continue;
+      if (s.box) {
+        offerBox(s.entry, s.pose, s.half);
+      } else {
+        others.push_back(s.entry->object->getBroadphaseHandle());
+      }
+    }
+    const auto& bodies = impl_->currentBodyBounds();
+    const btScalar start = lo.x() - impl_->widestBody - 1;
+    auto it = std::lower_bound(
+        bodies.begin(), bodies.end(), start,
+        [](const detail::PhysicsImpl::BodyBounds& b, btScalar x) { return b.lo.x() < x; });
+    for (; it != bodies.end() && it->lo.x() <= hi.x(); ++it)
+      if (TestAabbAgainstAabb2(it->lo, it->hi, lo, hi)) consider(it->proxy);
+  } else {
+    impl_->collectRayCandidates(lo, hi);
+    for (btBroadphaseProxy* proxy : impl_->rayCandidates) consider(proxy);
   }
   for (size_t i = 0; i < n; ++i) {
-    const Vec3 dir = rays[i].direction.normalized();
+    const detail::PhysicsImpl::RayBest& r = best[i];
+    if (others.empty()) {
+      out[i] = hitOf(r.entry, r.fraction, r.normal, rays[i].origin, r.dir, length);
+      continue;
+    }
     ClosestRay cb;
     cb.impl = impl_.get();
     cb.filter = filter;
-    cb.from = detail::toBt(rays[i].origin);
-    cb.to = detail::toBt(rays[i].origin + dir * length);
-    for (const auto& box : boxes) {
-      btScalar f;
-      btVector3 normal;
-      if (!rayEntersBox(box.pose, box.half, cb.from, cb.to, f, normal)) continue;
-      if (f > cb.m_closestHitFraction) continue;
-      cb.m_closestHitFraction = f;
-      cb.hit = box.entry;
-      cb.normal = normal;
-    }
-    if (!others.empty()) impl_->testRayCandidates(others, cb.from, cb.to, cb);
-    out[i] = hitOf(cb, rays[i].origin, dir, length);
+    cb.from = r.from;
+    cb.to = r.to;
+    cb.m_closestHitFraction = r.fraction;
+    cb.hit = r.entry;
+    cb.normal = r.normal;
+    impl_->testRayCandidates(others, cb.from, cb.to, cb);
+    out[i] = hitOf(cb.hit, cb.m_closestHitFraction, cb.normal, rays[i].origin, r.dir, length);
   }
 }
 
