@@ -95,8 +95,10 @@ Vec3 AIDriver::goal(const std::vector<GameObject*>& points, float& speed) {
   }
   const int n = static_cast<int>(points.size());
   waypoint_ = std::clamp(waypoint_, 0, n - 1);
-  while (flat(points[static_cast<size_t>(waypoint_)]->transform().position() - here).length() <
-         ReachRadius) {
+  // The current waypoint and the three after it, each read once.
+  Vec3 next[4];
+  while (flat((next[0] = points[static_cast<size_t>(waypoint_)]->transform().position()) - here)
+             .length() < ReachRadius) {
     if (waypoint_ + 1 < n) {
       ++waypoint_;
     } else if (Loop) {
@@ -108,9 +110,7 @@ Vec3 AIDriver::goal(const std::vector<GameObject*>& points, float& speed) {
       return here;
     }
   }
-  // The current waypoint and the three after it, each read once.
-  Vec3 next[4];
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 1; k < 4; ++k) {
     int i = waypoint_ + k;
     i = Loop ? i % n : std::min(i, n - 1);
     next[k] = points[static_cast<size_t>(i)]->transform().position();
@@ -124,7 +124,10 @@ Vec3 AIDriver::goal(const std::vector<GameObject*>& points, float& speed) {
     const Vec3 p = next[k];
     // It turns within about two reach radii round a waypoint: a bend of `bend` degrees there
     // is an arc of that radius, taken at the speed CornerGrip allows; 0 at the end of the way.
-    const float bend = last ? 0.0f : std::fabs(headingTo(p - from, next[k + 1] - p));
+    float bend = 0;
+    if (!last)
+      bend = k == 0 ? std::fabs(headingTo(p - from, next[k + 1] - p))
+                    : bendAt(from, p, next[k + 1], k - 1);
     const float corner = last ? 0.0f : std::min(top, cornerSpeed(bend));
     speed = std::min(speed, std::sqrt(corner * corner + 2 * BrakingDecel * ahead));
     if (last) break;
@@ -137,6 +140,15 @@ Vec3 AIDriver::goal(const std::vector<GameObject*>& points, float& speed) {
   const float near = flat(next[0] - here).length();
   const float blend = std::clamp(2 - near / ReachRadius, 0.0f, 1.0f) * 0.5f;
   return lerp(next[0], next[1], blend);
+}
+
+float AIDriver::bendAt(Vec3 a, Vec3 b, Vec3 c, int slot) {
+  float degrees = -1;
+  for (const Bend& m : bends_)
+    if (m.a == a && m.b == b && m.c == c) degrees = m.degrees;
+  if (degrees < 0) degrees = std::fabs(headingTo(b - a, c - b));
+  bends_[static_cast<size_t>(slot)] = {a, b, c, degrees};
+  return degrees;
 }
 
 float AIDriver::cornerSpeed(float bendDegrees) const {

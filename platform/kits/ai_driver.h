@@ -9,6 +9,7 @@
 // It can drive the player's own vehicle too: PlayerControls leaves the record alone while an
 // enabled AIDriver sits beside it, which is how a bot plays a level with a player's controls.
 
+#include <array>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -55,6 +56,9 @@ class AIDriver : public Component {
   Vec3 goal(const std::vector<GameObject*>& points, float& speed);
   float avoid(const Rigidbody& rb, float& speed, bool& clear) const;
   float cornerSpeed(float bendDegrees) const;  // m/s
+  // Degrees the way turns at b, coming from a and going on to c; the bends between the next
+  // waypoints stay the same from step to step, so the last two are kept (slot 0 or 1).
+  float bendAt(Vec3 a, Vec3 b, Vec3 c, int slot);
   void release(Vehicle& v) const;
   // The vehicle it drives and the chased target's body, found once and kept by handle (a
   // search of components each step costs a type check per component).
@@ -75,6 +79,11 @@ class AIDriver : public Component {
   mutable Ref<GameObject> bodyOf_;  // the target whose body targetBody_ is
   mutable Ref<Rigidbody> targetBody_;
   mutable RayCache sight_;  // the statics round the forward rays
+  struct Bend {
+    Vec3 a, b, c;
+    float degrees = -1;
+  };
+  std::array<Bend, 2> bends_{};
 };
 
 }  // namespace lr

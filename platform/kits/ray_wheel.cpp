@@ -39,7 +39,7 @@ Vec3 RayWheel::centre(const BodyFrame& f, const Suspension& s) const {
 float RayWheel::load(const Rigidbody& rb, const BodyFrame& f, const Suspension& s, float cornerMass,
                      float extra) {
   if (!grounded) return 0;
-  contact_ = centre(f, s);
+  contact_ = mountPoint_ - f.up * (distance - s.radius);  // centre(f, s), its mount as probed
   contactVelocity_ = rb.pointVelocity(contact_);
   const float closing = -dot(contactVelocity_, f.up);  // > 0 while compressing
   return std::max(0.0f,

@@ -56,7 +56,8 @@ class RayWheel {
   // The wheel's centre in the world.
   Vec3 centre(const BodyFrame& f, const Suspension& s) const;
   // The spring's push along the body's up (0 in the air), plus `extra` (anti-roll). It also
-  // takes the contact's point and velocity for this step's push, which must follow it.
+  // takes the contact's point and velocity for this step's push, which must follow it; `f` is
+  // the frame the wheel was last probed with (its mount's place is kept from the probe).
   float load(const Rigidbody& rb, const BodyFrame& f, const Suspension& s, float cornerMass,
              float extra = 0);
   // Pushes the body: the load along up, and the tyre's force along `heading` (the wheel's
@@ -67,6 +68,7 @@ class RayWheel {
             float grip, float cornerMass, float dt, float lateralResponse);
 
  private:
+  Vec3 mountPoint_;       // the mount in the world, as last probed
   Vec3 contact_;          // the wheel's centre, this step
   Vec3 contactVelocity_;  // the body's velocity there
 };
@@ -76,7 +78,10 @@ void RayWheel::probeAll(const PhysicsSystem* physics, const Rigidbody& rb, const
                         const Suspension& s, std::array<RayWheel*, N> wheels, RayCache& cache) {
   std::array<Ray, N> rays;
   std::array<std::optional<RaycastHit>, N> hits;
-  for (size_t i = 0; i < N; ++i) rays[i] = wheels[i]->ray(f);
+  for (size_t i = 0; i < N; ++i) {
+    rays[i] = wheels[i]->ray(f);
+    wheels[i]->mountPoint_ = rays[i].origin;
+  }
   if (physics) physics->raycastMany(rays, reach(s), hits, kDefaultRaycastLayers, &rb, &cache);
   for (size_t i = 0; i < N; ++i) wheels[i]->land(hits[i], s);
 }

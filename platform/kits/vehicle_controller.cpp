@@ -121,12 +121,12 @@ void VehicleController::fixedUpdate() {
                         {&wheels_[0], &wheels_[1], &wheels_[2], &wheels_[3]}, ground_);
   grounded_ = 0;
   for (const Wheel& w : wheels_) grounded_ += w.grounded;
-  push(*rb, frame, dt);
+  push(*rb, frame, c, dt);
   rightItself(*rb, dt);
 }
 
-void VehicleController::push(Rigidbody& rb, const BodyFrame& t, float dt) {
-  const VehicleControls c = Controls.clamped();
+void VehicleController::push(Rigidbody& rb, const BodyFrame& t, const VehicleControls& c,
+                             float dt) {
   const Suspension s = suspension();
   const Vec3 up = t.up;
   const Vec3 fwd = t.forward;

@@ -112,7 +112,7 @@ class VehicleController : public Vehicle {
   };
   Suspension suspension() const;
   void layoutWheels();
-  void push(Rigidbody& rb, const BodyFrame& frame, float dt);
+  void push(Rigidbody& rb, const BodyFrame& frame, const VehicleControls& c, float dt);
   void rightItself(Rigidbody& rb, float dt);
 
   std::array<Wheel, 4> wheels_{};

@@ -241,6 +241,7 @@ struct CachedStatic {
   ColliderEntry* entry = nullptr;
   btVector3 lo, hi;
   bool box = false;
+  bool unrotated = false;  // its basis is the identity
   btTransform pose;
   btVector3 half;
 };

@@ -1074,10 +1074,13 @@ struct QueryFilter {
 
 // Where a ray enters a box (the ray's unit fraction, 0..1) and the face's normal; nothing when
 // it misses or starts inside or on the box (as Bullet's own test reports nothing there).
+// `unrotated`: the pose's basis is the identity (the ground, most walls), which the rotations
+// would leave exactly as they are, so they are skipped.
 bool rayEntersBox(const btTransform& pose, const btVector3& half, const btVector3& from,
-                  const btVector3& to, btScalar& fraction, btVector3& normal) {
-  const btVector3 o = pose.invXform(from);
-  const btVector3 d = pose.invXform(to) - o;
+                  const btVector3& to, btScalar& fraction, btVector3& normal,
+                  bool unrotated = false) {
+  const btVector3 o = unrotated ? from - pose.getOrigin() : pose.invXform(from);
+  const btVector3 d = (unrotated ? to - pose.getOrigin() : pose.invXform(to)) - o;
   btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
   int axis = -1;
   btScalar side = 0;
@@ -1101,7 +1104,7 @@ bool rayEntersBox(const btTransform& pose, const btVector3& half, const btVector
   btVector3 local(0, 0, 0);
   local[axis] = side;
   fraction = enter;
-  normal = pose.getBasis() * local;
+  normal = unrotated ? local : pose.getBasis() * local;
   return true;
 }
 
@@ -1243,7 +1246,9 @@ std::optional<RaycastHit> hitOf(const detail::ColliderEntry* entry, btScalar fra
   hit.rigidbody = entry->owner ? entry->owner->rb : nullptr;
   hit.distance = fraction * length;
   hit.point = origin + dir * hit.distance;
-  hit.normal = detail::fromBt(normal.fuzzyZero() ? normal : normal.normalized());
+  // A unit normal (a face of an unrotated box) divides by 1: kept as it is.
+  const bool unit = normal.length2() == 1 || normal.fuzzyZero();
+  hit.normal = detail::fromBt(unit ? normal : normal.normalized());
   return hit;
 }
 
@@ -1338,6 +1343,7 @@ void detail::PhysicsImpl::fillRayCache(RayCache& cache, const btVector3& lo, con
     if (!s.box) continue;
     s.pose = obj->getWorldTransform();
     s.half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    s.unrotated = s.pose.getBasis() == btMatrix3x3::getIdentity();
   }
   cache.lo_ = fromBt(lo - grow);
   cache.hi_ = fromBt(hi + grow);
@@ -1384,11 +1390,12 @@ void PhysicsSystem::raycastMany(std::span<const Ray> rays, float maxDistance,
   const QueryFilter filter{layerMask, false, ignore};
   auto& others = impl_->rayOthers;
   others.clear();
-  auto offerBox = [&](detail::ColliderEntry* ce, const btTransform& pose, const btVector3& half) {
+  auto offerBox = [&](detail::ColliderEntry* ce, const btTransform& pose, const btVector3& half,
+                      bool unrotated) {
     for (detail::PhysicsImpl::RayBest& r : best) {
       btScalar f;
       btVector3 normal;
-      if (!rayEntersBox(pose, half, r.from, r.to, f, normal) || f > r.fraction) continue;
+      if (!rayEntersBox(pose, half, r.from, r.to, f, normal, unrotated) || f > r.fraction) continue;
       r.fraction = f;
       r.entry = ce;
       r.normal = normal;
@@ -1398,7 +1405,7 @@ void PhysicsSystem::raycastMany(std::span<const Ray> rays, float maxDistance,
                     const btCollisionShape* shape) {
     detail::ColliderEntry* ce = impl_->resolve(obj, child);
     if (!ce || !filter.accepts(*ce)) return;
-    offerBox(ce, pose, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
+    offerBox(ce, pose, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), false);
   };
   auto consider = [&](btBroadphaseProxy* proxy) {
     if (!filter.mayHit(proxy)) return;
@@ -1432,7 +1439,7 @@ void PhysicsSystem::raycastMany(std::span<const Ray> rays, float maxDistance,
     for (const detail::CachedStatic& s : cache->statics_) {
       if (!TestAabbAgainstAabb2(s.lo, s.hi, lo, hi) || !filter.accepts(*s.entry)) continue;
       if (s.box) {
-        offerBox(s.entry, s.pose, s.half);
+        offerBox(s.entry, s.pose, s.half, s.unrotated);
       } else {
         others.push_back(s.entry->object->getBroadphaseHandle());
       }

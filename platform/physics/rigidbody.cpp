@@ -12,11 +12,17 @@ namespace lr {
 
 namespace {
 
-bool refuseNonFinite(const Rigidbody& rb, const char* what, Vec3 v) {
-  if (v.isFinite()) return false;
+[[gnu::cold, gnu::noinline]] void refuse(const Rigidbody& rb, const char* what, Vec3 v) {
   Log::error("Physics: " + rb.gameObject().path() + " (Rigidbody) " + what + " (" +
              std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) +
              ") refused: not finite");
+}
+
+// The check inline and the message apart: vehicles push their bodies several times a step.
+bool refuseNonFinite(const Rigidbody& rb, const char* what, Vec3 v) {
+  if (v.isFinite()) [[likely]]
+    return false;
+  refuse(rb, what, v);
   return true;
 }
 
