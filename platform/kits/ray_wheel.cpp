@@ -36,14 +36,13 @@ Vec3 RayWheel::centre(const BodyFrame& f, const Suspension& s) const {
   return f.point(mount) - f.up * (distance - s.radius);
 }
 
-float RayWheel::load(const Rigidbody& rb, const BodyFrame& f, const Suspension& s, float cornerMass,
-                     float extra) {
+float RayWheel::load(const Rigidbody& rb, const BodyFrame& f, const Suspension& s,
+                     Suspension::Rates rates, float extra) {
   if (!grounded) return 0;
   contact_ = mountPoint_ - f.up * (distance - s.radius);  // centre(f, s), its mount as probed
   contactVelocity_ = rb.pointVelocity(contact_);
   const float closing = -dot(contactVelocity_, f.up);  // > 0 while compressing
-  return std::max(0.0f,
-                  s.stiffness(cornerMass) * compression + s.damper(cornerMass) * closing + extra);
+  return std::max(0.0f, rates.stiffness * compression + rates.damper * closing + extra);
 }
 
 void RayWheel::push(Rigidbody& rb, const BodyFrame& f, Vec3 heading, float load, float drive,

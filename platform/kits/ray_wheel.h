@@ -33,6 +33,11 @@ struct Suspension {
 
   float stiffness(float cornerMass) const;
   float damper(float cornerMass) const;
+  // Both for one corner's mass, worked out once for the wheels that share it.
+  struct Rates {
+    float stiffness, damper;
+  };
+  Rates rates(float cornerMass) const { return {stiffness(cornerMass), damper(cornerMass)}; }
 };
 
 class RayWheel {
@@ -58,7 +63,7 @@ class RayWheel {
   // The spring's push along the body's up (0 in the air), plus `extra` (anti-roll). It also
   // takes the contact's point and velocity for this step's push, which must follow it; `f` is
   // the frame the wheel was last probed with (its mount's place is kept from the probe).
-  float load(const Rigidbody& rb, const BodyFrame& f, const Suspension& s, float cornerMass,
+  float load(const Rigidbody& rb, const BodyFrame& f, const Suspension& s, Suspension::Rates rates,
              float extra = 0);
   // Pushes the body: the load along up, and the tyre's force along `heading` (the wheel's
   // forward, steered) and across it. `drive` is a signed force along the heading; `brake` a

@@ -101,7 +101,8 @@ void VehicleController::fixedUpdate() {
   const VehicleControls c = Controls.clamped();
 
   // Steering follows the input at SteerSpeed and turns less the faster the car goes.
-  const float fs = forwardSpeed();
+  const BodyFrame frame(transform());
+  const float fs = dot(rb->velocity(), frame.forward);  // forwardSpeed(), on the step's frame
   steer_ += std::clamp(c.Steer - steer_, -SteerSpeed * dt, SteerSpeed * dt);
   steerAngle_ = steer_ * fullLock(fs);
 
@@ -116,7 +117,6 @@ void VehicleController::fixedUpdate() {
 
   const PhysicsSystem* physics = PhysicsSystem::of(world());
   const Suspension s = suspension();
-  const BodyFrame frame(transform());
   RayWheel::probeAll<4>(physics, *rb, frame, s,
                         {&wheels_[0], &wheels_[1], &wheels_[2], &wheels_[3]}, ground_);
   grounded_ = 0;
@@ -132,7 +132,8 @@ void VehicleController::push(Rigidbody& rb, const BodyFrame& t, const VehicleCon
   const Vec3 fwd = t.forward;
   const Vec3 v = rb.velocity();
   const float cornerMass = rb.mass / 4;
-  const float k = s.stiffness(cornerMass);
+  const Suspension::Rates rates = s.rates(cornerMass);
+  const float k = rates.stiffness;
   const float fs = dot(v, fwd);
   const float radius = std::max(WheelRadius, 0.05f);
 
@@ -163,7 +164,7 @@ void VehicleController::push(Rigidbody& rb, const BodyFrame& t, const VehicleCon
   for (size_t i = 0; i < 4; ++i) {
     Wheel& w = wheels_[i];
     const Vec3 heading = w.front ? steered : fwd;
-    const float load = w.load(rb, t, s, cornerMass, roll[i]);
+    const float load = w.load(rb, t, s, rates, roll[i]);
     const bool locked = c.Handbrake && !w.front;
     float brake = brakeInput * BrakeTorque / radius / 4 + RollingResistance * load;
     if (locked) brake += HandbrakeTorque / radius / 2;

@@ -1238,10 +1238,14 @@ bool validRay(Vec3 origin, Vec3 direction, float maxDistance) {
   return false;
 }
 
-std::optional<RaycastHit> hitOf(const detail::ColliderEntry* entry, btScalar fraction,
-                                const btVector3& normal, Vec3 origin, Vec3 dir, float length) {
-  if (!entry) return std::nullopt;
-  RaycastHit hit;
+// Written in place: a batch's answers are rewritten every step.
+void setHit(std::optional<RaycastHit>& out, const detail::ColliderEntry* entry, btScalar fraction,
+            const btVector3& normal, Vec3 origin, Vec3 dir, float length) {
+  if (!entry) {
+    out.reset();
+    return;
+  }
+  RaycastHit& hit = out.emplace();
   hit.collider = entry->collider;
   hit.rigidbody = entry->owner ? entry->owner->rb : nullptr;
   hit.distance = fraction * length;
@@ -1249,7 +1253,6 @@ std::optional<RaycastHit> hitOf(const detail::ColliderEntry* entry, btScalar fra
   // A unit normal (a face of an unrotated box) divides by 1: kept as it is.
   const bool unit = normal.length2() == 1 || normal.fuzzyZero();
   hit.normal = detail::fromBt(unit ? normal : normal.normalized());
-  return hit;
 }
 
 }  // namespace
@@ -1281,7 +1284,9 @@ std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, fl
   } else {
     impl_->dynamics.rayTest(from, to, cb);
   }
-  return hitOf(cb.hit, cb.m_closestHitFraction, cb.normal, origin, dir, length);
+  std::optional<RaycastHit> hit;
+  setHit(hit, cb.hit, cb.m_closestHitFraction, cb.normal, origin, dir, length);
+  return hit;
 }
 
 namespace {
@@ -1458,7 +1463,7 @@ void PhysicsSystem::raycastMany(std::span<const Ray> rays, float maxDistance,
   for (size_t i = 0; i < n; ++i) {
     const detail::PhysicsImpl::RayBest& r = best[i];
     if (others.empty()) {
-      out[i] = hitOf(r.entry, r.fraction, r.normal, rays[i].origin, r.dir, length);
+      setHit(out[i], r.entry, r.fraction, r.normal, rays[i].origin, r.dir, length);
       continue;
     }
     ClosestRay cb;
@@ -1470,7 +1475,7 @@ void PhysicsSystem::raycastMany(std::span<const Ray> rays, float maxDistance,
     cb.hit = r.entry;
     cb.normal = r.normal;
     impl_->testRayCandidates(others, cb.from, cb.to, cb);
-    out[i] = hitOf(cb.hit, cb.m_closestHitFraction, cb.normal, rays[i].origin, r.dir, length);
+    setHit(out[i], cb.hit, cb.m_closestHitFraction, cb.normal, rays[i].origin, r.dir, length);
   }
 }
 
