@@ -115,6 +115,13 @@ Vec3 AIDriver::goal(const std::vector<GameObject*>& points, float& speed) {
     i = Loop ? i % n : std::min(i, n - 1);
     next[k] = points[static_cast<size_t>(i)]->transform().position();
   }
+  // The bends at the next two waypoints after the current one stay while those four do.
+  if (!std::equal(next, next + 4, bendsOf_.begin())) {
+    std::copy(next, next + 4, bendsOf_.begin());
+    for (int k = 1; k < 3; ++k)
+      bends_[static_cast<size_t>(k - 1)] =
+          std::fabs(headingTo(next[k] - next[k - 1], next[k + 1] - next[k]));
+  }
   // The speed for each of the next bends, less the braking still possible before it.
   speed = top;
   float ahead = flat(next[0] - here).length();
@@ -127,7 +134,7 @@ Vec3 AIDriver::goal(const std::vector<GameObject*>& points, float& speed) {
     float bend = 0;
     if (!last)
       bend = k == 0 ? std::fabs(headingTo(p - from, next[k + 1] - p))
-                    : bendAt(from, p, next[k + 1], k - 1);
+                    : bends_[static_cast<size_t>(k - 1)];
     const float corner = last ? 0.0f : std::min(top, cornerSpeed(bend));
     speed = std::min(speed, std::sqrt(corner * corner + 2 * BrakingDecel * ahead));
     if (last) break;
@@ -140,15 +147,6 @@ Vec3 AIDriver::goal(const std::vector<GameObject*>& points, float& speed) {
   const float near = flat(next[0] - here).length();
   const float blend = std::clamp(2 - near / ReachRadius, 0.0f, 1.0f) * 0.5f;
   return lerp(next[0], next[1], blend);
-}
-
-float AIDriver::bendAt(Vec3 a, Vec3 b, Vec3 c, int slot) {
-  float degrees = -1;
-  for (const Bend& m : bends_)
-    if (m.a == a && m.b == b && m.c == c) degrees = m.degrees;
-  if (degrees < 0) degrees = std::fabs(headingTo(b - a, c - b));
-  bends_[static_cast<size_t>(slot)] = {a, b, c, degrees};
-  return degrees;
 }
 
 float AIDriver::cornerSpeed(float bendDegrees) const {

@@ -56,9 +56,6 @@ class AIDriver : public Component {
   Vec3 goal(const std::vector<GameObject*>& points, float& speed);
   float avoid(const Rigidbody& rb, float& speed, bool& clear) const;
   float cornerSpeed(float bendDegrees) const;  // m/s
-  // Degrees the way turns at b, coming from a and going on to c; the bends between the next
-  // waypoints stay the same from step to step, so the last two are kept (slot 0 or 1).
-  float bendAt(Vec3 a, Vec3 b, Vec3 c, int slot);
   void release(Vehicle& v) const;
   // The vehicle it drives and the chased target's body, found once and kept by handle (a
   // search of components each step costs a type check per component).
@@ -79,11 +76,10 @@ class AIDriver : public Component {
   mutable Ref<GameObject> bodyOf_;  // the target whose body targetBody_ is
   mutable Ref<Rigidbody> targetBody_;
   mutable RayCache sight_;  // the statics round the forward rays
-  struct Bend {
-    Vec3 a, b, c;
-    float degrees = -1;
-  };
-  std::array<Bend, 2> bends_{};
+  // Degrees the way turns at the two waypoints after the current one, and the four waypoint
+  // positions they were worked out from.
+  std::array<float, 2> bends_{};
+  std::array<Vec3, 4> bendsOf_{};
 };
 
 }  // namespace lr

@@ -1291,6 +1291,13 @@ std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, fl
 
 namespace {
 
+// Whether two boxes overlap (touching counts), without a branch per axis.
+bool boxesOverlap(const btVector3& aLo, const btVector3& aHi, const btVector3& bLo,
+                  const btVector3& bHi) {
+  return !((aLo.x() > bHi.x()) | (aHi.x() < bLo.x()) | (aLo.y() > bHi.y()) | (aHi.y() < bLo.y()) |
+           (aLo.z() > bHi.z()) | (aHi.z() < bLo.z()));
+}
+
 // How far past a batch's box its cache holds the statics: a car at 20 m/s fills it again about
 // once a second, and a wheel's cache holds the ground and what stands beside the road.
 constexpr float kRayCacheMargin = 8.0f;
@@ -1378,10 +1385,11 @@ void PhysicsSystem::raycastMany(std::span<const Ray> rays, float maxDistance,
     r.fraction = 1;
     r.entry = nullptr;
     r.normal.setZero();
-    lo.setMin(r.from);
-    lo.setMin(r.to);
-    hi.setMax(r.from);
-    hi.setMax(r.to);
+    // std::min and std::max as setMin and setMax choose, without their branches.
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::min(std::min(lo[k], r.from[k]), r.to[k]);
+      hi[k] = std::max(std::max(hi[k], r.from[k]), r.to[k]);
+    }
   }
   if (!valid || (hi - lo).length() > 2 * kShortRay) {
     for (size_t i = 0; i < n; ++i)
@@ -1442,7 +1450,7 @@ void PhysicsSystem::raycastMany(std::span<const Ray> rays, float maxDistance,
     // broadphase: the cache's statics, and the bodies from the batch's lo.x less the widest
     // body's width (and a metre for rounding) up to its hi.x.
     for (const detail::CachedStatic& s : cache->statics_) {
-      if (!TestAabbAgainstAabb2(s.lo, s.hi, lo, hi) || !filter.accepts(*s.entry)) continue;
+      if (!boxesOverlap(s.lo, s.hi, lo, hi) || !filter.accepts(*s.entry)) continue;
       if (s.box) {
         offerBox(s.entry, s.pose, s.half, s.unrotated);
       } else {
@@ -1455,7 +1463,7 @@ void PhysicsSystem::raycastMany(std::span<const Ray> rays, float maxDistance,
         bodies.begin(), bodies.end(), start,
         [](const detail::PhysicsImpl::BodyBounds& b, btScalar x) { return b.lo.x() < x; });
     for (; it != bodies.end() && it->lo.x() <= hi.x(); ++it)
-      if (TestAabbAgainstAabb2(it->lo, it->hi, lo, hi)) consider(it->proxy);
+      if (boxesOverlap(it->lo, it->hi, lo, hi)) consider(it->proxy);
   } else {
     impl_->collectRayCandidates(lo, hi);
     for (btBroadphaseProxy* proxy : impl_->rayCandidates) consider(proxy);
