@@ -93,7 +93,10 @@ TEST_F(QueryTest, ManyRaysAtOnceGiveTheHitsOfOneAtATime) {
 // driven under the rays, and the batch leaving the box the cache was filled for.
 TEST_F(QueryTest, CachedBatchesSeeEveryChangeToTheStatics) {
   box("Ground", {0, -0.5f, 0}, {400, 1, 400});
-  box("FarPost", {40, 0.5f, 0}, {1, 1, 1});  // well outside the first batch's cache
+  box("FarPost", {40, 0.5f, 0}, {1, 1, 1});             // well outside the first batch's cache
+  GameObject& boulder = world.createObject("Boulder");  // and a shape that is not a box
+  boulder.transform().setPosition({41.6f, 0.3f, 0});
+  boulder.addComponent<SphereCollider>().radius = 0.3f;
   GameObject& car = box("Car", {0, 2, 0}, {2, 1, 4});
   Rigidbody& own = car.addComponent<Rigidbody>();
   own.useGravity = false;
@@ -166,9 +169,9 @@ TEST_F(QueryTest, CachedBatchesSeeEveryChangeToTheStatics) {
   steps(1);
   EXPECT_EQ(look("cart gone"), ground);
 
-  // The batch moves on to the far post, which was never in its cache.
+  // The batch moves on to the far post and boulder, which were never in its cache.
   at = {40.8f, 0, -1.3f};
-  EXPECT_EQ(look("far"), (Names{"FarPost", "Ground", "Ground", "Ground"}));
+  EXPECT_EQ(look("far"), (Names{"FarPost", "Boulder", "Ground", "Ground"}));
 }
 
 TEST_F(QueryTest, SphereCastStopsWhereTheSphereTouches) {
