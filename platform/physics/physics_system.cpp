@@ -1298,8 +1298,8 @@ bool boxesOverlap(const btVector3& aLo, const btVector3& aHi, const btVector3& b
            (aLo.z() > bHi.z()) | (aHi.z() < bLo.z()));
 }
 
-// How far past a batch's box its cache holds the statics: a car at 20 m/s fills it again about
-// once a second, and a wheel's cache holds the ground and what stands beside the road.
+// How far past a batch's box its cache holds the statics: a car at 20 m/s leaves it after 0.4 s
+// (20 steps), and a wheel's cache holds the ground and what stands beside the road.
 constexpr float kRayCacheMargin = 8.0f;
 
 }  // namespace
