@@ -73,6 +73,11 @@ class RayWheel {
   // share `lateralResponse` each step. Both are held within grip × load.
   void push(Rigidbody& rb, const BodyFrame& f, Vec3 heading, float load, float drive, float brake,
             float grip, float cornerMass, float dt, float lateralResponse);
+  // The same push, not yet applied: false in the air; else the force, to put on the body at
+  // contact() (a vehicle puts all its wheels' on at once).
+  bool tyreForce(const BodyFrame& f, Vec3 heading, float load, float drive, float brake, float grip,
+                 float cornerMass, float dt, float lateralResponse, Vec3& force);
+  Vec3 contact() const { return contact_; }
 
  private:
   Vec3 mountPoint_;       // the mount in the world, as last probed
@@ -103,12 +108,12 @@ inline float RayWheel::load(const Rigidbody& rb, const BodyFrame& f, const Suspe
   return std::max(0.0f, rates.stiffness * compression + rates.damper * closing + extra);
 }
 
-inline void RayWheel::push(Rigidbody& rb, const BodyFrame& f, Vec3 heading, float load, float drive,
-                           float brake, float grip, float cornerMass, float dt,
-                           float lateralResponse) {
+inline bool RayWheel::tyreForce(const BodyFrame& f, Vec3 heading, float load, float drive,
+                                float brake, float grip, float cornerMass, float dt,
+                                float lateralResponse, Vec3& force) {
   if (!grounded) {
     rollSpeed *= 0.99f;  // a free wheel coasts down slowly
-    return;
+    return false;
   }
   const Vec3 side = cross(f.up, heading);
   const float vLong = dot(contactVelocity_, heading);
@@ -125,7 +130,16 @@ inline void RayWheel::push(Rigidbody& rb, const BodyFrame& f, Vec3 heading, floa
   }
   // The spring pushes along the suspension's line through the wheel's centre, so both forces
   // go on at the centre in one.
-  rb.addForceAtPosition(f.up * load + heading * longitudinal + side * lateral, contact_);
+  force = f.up * load + heading * longitudinal + side * lateral;
+  return true;
+}
+
+inline void RayWheel::push(Rigidbody& rb, const BodyFrame& f, Vec3 heading, float load, float drive,
+                           float brake, float grip, float cornerMass, float dt,
+                           float lateralResponse) {
+  Vec3 force;
+  if (tyreForce(f, heading, load, drive, brake, grip, cornerMass, dt, lateralResponse, force))
+    rb.addForceAtPosition(force, contact_);
 }
 
 }  // namespace lr

@@ -161,6 +161,9 @@ void VehicleController::push(Rigidbody& rb, const BodyFrame& t, const VehicleCon
   }
 
   const Vec3 steered = rotateAbout(fwd, up, steerAngle_);  // both front wheels point so
+  // The wheels' forces go on together once all are worked out (none reads the body's forces).
+  std::array<Vec3, 4> forces, points;
+  size_t pushing = 0;
   for (size_t i = 0; i < 4; ++i) {
     Wheel& w = wheels_[i];
     const Vec3 heading = w.front ? steered : fwd;
@@ -172,9 +175,11 @@ void VehicleController::push(Rigidbody& rb, const BodyFrame& t, const VehicleCon
     // With no pedal at a crawl, the brakes hold the car instead of letting it creep.
     if (driveInput == 0 && std::fabs(w.rollSpeed) < kStandstill) brake = 1e9f;
     const float drive = driven(w) && !locked ? driveForce : 0;
-    w.push(rb, t, heading, load, drive, brake, Grip * (locked ? HandbrakeGrip : 1.0f), cornerMass,
-           dt, kLateralResponse);
+    if (w.tyreForce(t, heading, load, drive, brake, Grip * (locked ? HandbrakeGrip : 1.0f),
+                    cornerMass, dt, kLateralResponse, forces[pushing]))
+      points[pushing++] = w.contact();
   }
+  rb.addForcesAtPositions({forces.data(), pushing}, {points.data(), pushing});
 
   const float speed2 = v.sqrLength();
   if (grounded_ > 0) rb.addForce(-up * (Downforce * speed2));

@@ -1,5 +1,6 @@
 #include "platform/physics/rigidbody.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -136,6 +137,22 @@ void Rigidbody::addForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) 
       break;
   }
   body.activate(true);
+}
+
+void Rigidbody::addForcesAtPositions(std::span<const Vec3> forces, std::span<const Vec3> points) {
+  const size_t n = std::min(forces.size(), points.size());
+  bool pushed = false;
+  for (size_t i = 0; i < n; ++i) {
+    if (refuseNonFinite(*this, "force", forces[i]) ||
+        refuseNonFinite(*this, "force point", points[i]))
+      continue;
+    if (!entry_ || entry_->params.kinematic) continue;
+    btRigidBody& body = *entry_->body;
+    body.applyForce(detail::toBt(forces[i]),
+                    detail::toBt(points[i]) - body.getCenterOfMassPosition());
+    pushed = true;
+  }
+  if (pushed) entry_->body->activate(true);
 }
 
 Vec3 Rigidbody::pointVelocity(Vec3 worldPoint) const {

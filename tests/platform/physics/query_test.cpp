@@ -219,5 +219,38 @@ TEST_F(QueryTest, ForceOffTheCentreOfMassPushesAndTurns) {
   EXPECT_NEAR(rb.pointVelocity(centre).y, rb.velocity().y, 1e-3f);
 }
 
+// Several forces at once push and turn a body exactly as the same forces one by one; a
+// non-finite one is refused (and logged) without losing the others.
+TEST_F(QueryTest, ForcesAtOnceActAsTheSameForcesOneByOne) {
+  // Two planks in one place, on layers that do not meet.
+  auto plank = [&](const std::string& name, int layer) -> Rigidbody& {
+    GameObject& o = box(name, {0, 2, 0}, {4, 0.2f, 1});
+    o.setLayer(layer);
+    Rigidbody& rb = o.addComponent<Rigidbody>();
+    rb.useGravity = false;
+    rb.mass = 3;
+    return rb;
+  };
+  physics.ignoreLayerCollision(0, 8);
+  Rigidbody& one = plank("OneByOne", 0);
+  Rigidbody& many = plank("AtOnce", 8);
+  steps(1);
+  std::vector<Vec3> forces{{0, 30, 0}, {5, 0, -2}, {0, -12, 7}};
+  std::vector<Vec3> at{{1.5f, 2, 0.3f}, {-2, 2.1f, 0}, {0.4f, 1.9f, -0.5f}};
+  for (size_t i = 0; i < forces.size(); ++i) one.addForceAtPosition(forces[i], at[i]);
+  // The same three with a refused one among them.
+  forces.insert(forces.begin() + 1, Vec3{std::nanf(""), 0, 0});
+  at.insert(at.begin() + 1, Vec3{0, 2, 0});
+  {
+    LogCapture log;
+    many.addForcesAtPositions(forces, at);
+    EXPECT_TRUE(log.contains(LogLevel::Error, "force"));
+  }
+  steps(1);
+  EXPECT_GT(one.angularVelocity().length(), 0.1f);
+  EXPECT_EQ(many.velocity(), one.velocity());
+  EXPECT_EQ(many.angularVelocity(), one.angularVelocity());
+}
+
 }  // namespace
 }  // namespace lr::test
