@@ -13,6 +13,20 @@ void Transform::setLocalPosition(Vec3 p) { localPosition_ = p; }
 void Transform::setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
 void Transform::setLocalScale(Vec3 s) { localScale_ = s; }
 
+void Transform::worldPose(Vec3& position, Quat& rotation, Vec3& scale) const {
+  const Transform* p = parent();
+  if (!p) {
+    position = localPosition_;
+    rotation = localRotation_;
+    scale = localScale_;
+    return;
+  }
+  p->worldPose(position, rotation, scale);
+  position = position + rotation * lr::scale(scale, localPosition_);
+  rotation = rotation * localRotation_;
+  scale = lr::scale(scale, localScale_);
+}
+
 Vec3 Transform::position() const {
   const Transform* p = parent();
   return p ? p->transformPoint(localPosition_) : localPosition_;
@@ -29,7 +43,10 @@ Vec3 Transform::lossyScale() const {
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
-  return position() + rotation() * lr::scale(lossyScale(), local);
+  Vec3 position, scale;
+  Quat rotation;
+  worldPose(position, rotation, scale);
+  return position + rotation * lr::scale(scale, local);
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {

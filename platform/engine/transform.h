@@ -50,6 +50,10 @@ class Transform {
   void lookAt(Vec3 worldTarget, Vec3 up = Vec3::up());
 
  private:
+  // The world position, rotation and scale in one walk up the parents (the same values as
+  // position(), rotation() and lossyScale(), each of which walks them again).
+  void worldPose(Vec3& position, Quat& rotation, Vec3& scale) const;
+
   GameObject* owner_;
   Vec3 localPosition_;
   Quat localRotation_;

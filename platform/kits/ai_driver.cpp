@@ -95,8 +95,10 @@ Vec3 AIDriver::goal(const std::vector<GameObject*>& points, float& speed) {
   }
   const int n = static_cast<int>(points.size());
   waypoint_ = std::clamp(waypoint_, 0, n - 1);
-  while (flat(points[static_cast<size_t>(waypoint_)]->transform().position() - here).length() <
-         ReachRadius) {
+  // The current waypoint and the three after it, each read once.
+  Vec3 next[4];
+  while (flat((next[0] = points[static_cast<size_t>(waypoint_)]->transform().position()) - here)
+             .length() < ReachRadius) {
     if (waypoint_ + 1 < n) {
       ++waypoint_;
     } else if (Loop) {
@@ -108,12 +110,17 @@ Vec3 AIDriver::goal(const std::vector<GameObject*>& points, float& speed) {
       return here;
     }
   }
-  // The current waypoint and the three after it, each read once.
-  Vec3 next[4];
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 1; k < 4; ++k) {
     int i = waypoint_ + k;
     i = Loop ? i % n : std::min(i, n - 1);
     next[k] = points[static_cast<size_t>(i)]->transform().position();
+  }
+  // The bends at the next two waypoints after the current one stay while those four do.
+  if (!std::equal(next, next + 4, bendsOf_.begin())) {
+    std::copy(next, next + 4, bendsOf_.begin());
+    for (int k = 1; k < 3; ++k)
+      bends_[static_cast<size_t>(k - 1)] =
+          std::fabs(headingTo(next[k] - next[k - 1], next[k + 1] - next[k]));
   }
   // The speed for each of the next bends, less the braking still possible before it.
   speed = top;
@@ -124,7 +131,10 @@ Vec3 AIDriver::goal(const std::vector<GameObject*>& points, float& speed) {
     const Vec3 p = next[k];
     // It turns within about two reach radii round a waypoint: a bend of `bend` degrees there
     // is an arc of that radius, taken at the speed CornerGrip allows; 0 at the end of the way.
-    const float bend = last ? 0.0f : std::fabs(headingTo(p - from, next[k + 1] - p));
+    float bend = 0;
+    if (!last)
+      bend = k == 0 ? std::fabs(headingTo(p - from, next[k + 1] - p))
+                    : bends_[static_cast<size_t>(k - 1)];
     const float corner = last ? 0.0f : std::min(top, cornerSpeed(bend));
     speed = std::min(speed, std::sqrt(corner * corner + 2 * BrakingDecel * ahead));
     if (last) break;
@@ -161,7 +171,7 @@ float AIDriver::avoid(const Rigidbody& rb, float& speed, bool& clear) const {
   const Vec3 side = t.right() * 0.42261826f, ahead = fwd * 0.90630779f;
   const Ray rays[3] = {{origin, fwd}, {origin, ahead - side}, {origin, ahead + side}};
   std::optional<RaycastHit> hits[3];
-  physics->raycastMany(rays, length, hits, kDefaultRaycastLayers, &rb);
+  physics->raycastMany(rays, length, hits, kDefaultRaycastLayers, &rb, &sight_);
   auto seen = [&](const std::optional<RaycastHit>& hit) -> float {
     if (!hit || (chased && hit->rigidbody == chased)) return length;
     // The ground seen by a car nosing down a slope is no obstacle.

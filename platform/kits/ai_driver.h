@@ -9,11 +9,13 @@
 // It can drive the player's own vehicle too: PlayerControls leaves the record alone while an
 // enabled AIDriver sits beside it, which is how a bot plays a level with a player's controls.
 
+#include <array>
 #include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/math.h"
+#include "platform/physics/physics.h"
 
 namespace lr {
 
@@ -73,6 +75,11 @@ class AIDriver : public Component {
   Ref<Vehicle> vehicle_;
   mutable Ref<GameObject> bodyOf_;  // the target whose body targetBody_ is
   mutable Ref<Rigidbody> targetBody_;
+  mutable RayCache sight_;  // the statics round the forward rays
+  // Degrees the way turns at the two waypoints after the current one, and the four waypoint
+  // positions they were worked out from.
+  std::array<float, 2> bends_{};
+  std::array<Vec3, 4> bendsOf_{};
 };
 
 }  // namespace lr

@@ -137,19 +137,20 @@ void PlaneController::rollOnGear(Rigidbody& rb, const VehicleControls& c, float 
   const PhysicsSystem* physics = PhysicsSystem::of(world());
   const Suspension s = gear();
   const float cornerMass = rb.mass / 3;
-  RayWheel::probeAll<3>(physics, rb, t, s, {&wheels_[0], &wheels_[1], &wheels_[2]});
+  RayWheel::probeAll<3>(physics, rb, t, s, {&wheels_[0], &wheels_[1], &wheels_[2]}, ground_);
   grounded_ = 0;
   const float crawl = std::clamp(1 - std::fabs(forwardSpeed()) / 20.0f, 0.2f, 1.0f);
   // The stick back is also the brake (one axis); with the lever open it only lifts the nose,
   // so the take-off roll is not braked.
   const float brakeInput = c.PlaneThrottle < kBrakeThrottle ? c.Brake : 0.0f;
+  const Suspension::Rates rates = s.rates(cornerMass);
   for (size_t i = 0; i < wheels_.size(); ++i) {
     RayWheel& w = wheels_[i];
     grounded_ += w.grounded;
     const bool nose = i == 0;
     const Vec3 heading =
         nose ? Quat::angleAxis(c.Yaw * NoseSteer * crawl, t.up) * t.forward : t.forward;
-    const float load = w.load(rb, t, s, cornerMass);
+    const float load = w.load(rb, t, s, rates);
     float brake = 0.01f * load;  // rolling resistance
     if (!nose) brake += brakeInput * WheelBrake / 2;
     if (c.PlaneThrottle < 0.02f && brakeInput > 0 && std::fabs(w.rollSpeed) < 0.5f) brake = 1e9f;

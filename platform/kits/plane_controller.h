@@ -96,6 +96,7 @@ class PlaneController : public Vehicle {
   void rollOnGear(Rigidbody& rb, const VehicleControls& c, float dt);
 
   std::array<RayWheel, 3> wheels_{};  // nose, left main, right main
+  RayCache ground_;                   // the statics round the wheels
   int grounded_ = 0;
   float airspeed_ = 0;
   float alpha_ = 0;

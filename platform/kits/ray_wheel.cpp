@@ -36,38 +36,4 @@ Vec3 RayWheel::centre(const BodyFrame& f, const Suspension& s) const {
   return f.point(mount) - f.up * (distance - s.radius);
 }
 
-float RayWheel::load(const Rigidbody& rb, const BodyFrame& f, const Suspension& s, float cornerMass,
-                     float extra) {
-  if (!grounded) return 0;
-  contact_ = centre(f, s);
-  contactVelocity_ = rb.pointVelocity(contact_);
-  const float closing = -dot(contactVelocity_, f.up);  // > 0 while compressing
-  return std::max(0.0f,
-                  s.stiffness(cornerMass) * compression + s.damper(cornerMass) * closing + extra);
-}
-
-void RayWheel::push(Rigidbody& rb, const BodyFrame& f, Vec3 heading, float load, float drive,
-                    float brake, float grip, float cornerMass, float dt, float lateralResponse) {
-  if (!grounded) {
-    rollSpeed *= 0.99f;  // a free wheel coasts down slowly
-    return;
-  }
-  const Vec3 side = cross(f.up, heading);
-  const float vLong = dot(contactVelocity_, heading);
-  const float vLat = dot(contactVelocity_, side);
-  rollSpeed = vLong;
-  const float stop = std::fabs(vLong) * cornerMass / dt;  // what stops it within this step
-  float longitudinal = drive - std::copysign(std::min(brake, stop), vLong);
-  float lateral = -vLat * cornerMass / dt * lateralResponse;
-  const float maxForce = grip * load;
-  const float total = std::sqrt(longitudinal * longitudinal + lateral * lateral);
-  if (total > maxForce && total > 0) {
-    longitudinal *= maxForce / total;
-    lateral *= maxForce / total;
-  }
-  // The spring pushes along the suspension's line through the wheel's centre, so both forces
-  // go on at the centre in one.
-  rb.addForceAtPosition(f.up * load + heading * longitudinal + side * lateral, contact_);
-}
-
 }  // namespace lr

@@ -101,7 +101,8 @@ void VehicleController::fixedUpdate() {
   const VehicleControls c = Controls.clamped();
 
   // Steering follows the input at SteerSpeed and turns less the faster the car goes.
-  const float fs = forwardSpeed();
+  const BodyFrame frame(transform());
+  const float fs = dot(rb->velocity(), frame.forward);  // forwardSpeed(), on the step's frame
   steer_ += std::clamp(c.Steer - steer_, -SteerSpeed * dt, SteerSpeed * dt);
   steerAngle_ = steer_ * fullLock(fs);
 
@@ -116,23 +117,23 @@ void VehicleController::fixedUpdate() {
 
   const PhysicsSystem* physics = PhysicsSystem::of(world());
   const Suspension s = suspension();
-  const BodyFrame frame(transform());
   RayWheel::probeAll<4>(physics, *rb, frame, s,
-                        {&wheels_[0], &wheels_[1], &wheels_[2], &wheels_[3]});
+                        {&wheels_[0], &wheels_[1], &wheels_[2], &wheels_[3]}, ground_);
   grounded_ = 0;
   for (const Wheel& w : wheels_) grounded_ += w.grounded;
-  push(*rb, frame, dt);
+  push(*rb, frame, c, dt);
   rightItself(*rb, dt);
 }
 
-void VehicleController::push(Rigidbody& rb, const BodyFrame& t, float dt) {
-  const VehicleControls c = Controls.clamped();
+void VehicleController::push(Rigidbody& rb, const BodyFrame& t, const VehicleControls& c,
+                             float dt) {
   const Suspension s = suspension();
   const Vec3 up = t.up;
   const Vec3 fwd = t.forward;
   const Vec3 v = rb.velocity();
   const float cornerMass = rb.mass / 4;
-  const float k = s.stiffness(cornerMass);
+  const Suspension::Rates rates = s.rates(cornerMass);
+  const float k = rates.stiffness;
   const float fs = dot(v, fwd);
   const float radius = std::max(WheelRadius, 0.05f);
 
@@ -160,10 +161,13 @@ void VehicleController::push(Rigidbody& rb, const BodyFrame& t, float dt) {
   }
 
   const Vec3 steered = rotateAbout(fwd, up, steerAngle_);  // both front wheels point so
+  // The wheels' forces go on together once all are worked out (none reads the body's forces).
+  std::array<Vec3, 4> forces, points;
+  size_t pushing = 0;
   for (size_t i = 0; i < 4; ++i) {
     Wheel& w = wheels_[i];
     const Vec3 heading = w.front ? steered : fwd;
-    const float load = w.load(rb, t, s, cornerMass, roll[i]);
+    const float load = w.load(rb, t, s, rates, roll[i]);
     const bool locked = c.Handbrake && !w.front;
     float brake = brakeInput * BrakeTorque / radius / 4 + RollingResistance * load;
     if (locked) brake += HandbrakeTorque / radius / 2;
@@ -171,9 +175,11 @@ void VehicleController::push(Rigidbody& rb, const BodyFrame& t, float dt) {
     // With no pedal at a crawl, the brakes hold the car instead of letting it creep.
     if (driveInput == 0 && std::fabs(w.rollSpeed) < kStandstill) brake = 1e9f;
     const float drive = driven(w) && !locked ? driveForce : 0;
-    w.push(rb, t, heading, load, drive, brake, Grip * (locked ? HandbrakeGrip : 1.0f), cornerMass,
-           dt, kLateralResponse);
+    if (w.tyreForce(t, heading, load, drive, brake, Grip * (locked ? HandbrakeGrip : 1.0f),
+                    cornerMass, dt, kLateralResponse, forces[pushing]))
+      points[pushing++] = w.contact();
   }
+  rb.addForcesAtPositions({forces.data(), pushing}, {points.data(), pushing});
 
   const float speed2 = v.sqrLength();
   if (grounded_ > 0) rb.addForce(-up * (Downforce * speed2));

@@ -112,10 +112,11 @@ class VehicleController : public Vehicle {
   };
   Suspension suspension() const;
   void layoutWheels();
-  void push(Rigidbody& rb, const BodyFrame& frame, float dt);
+  void push(Rigidbody& rb, const BodyFrame& frame, const VehicleControls& c, float dt);
   void rightItself(Rigidbody& rb, float dt);
 
   std::array<Wheel, 4> wheels_{};
+  RayCache ground_;  // the statics round the wheels
   int grounded_ = 0;
   bool reverse_ = false;
   float steer_ = 0;           // smoothed input

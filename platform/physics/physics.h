@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "platform/engine/math.h"
 #include "platform/engine/world.h"
@@ -60,7 +61,29 @@ struct RaycastHit {
 
 namespace detail {
 struct PhysicsImpl;
-}
+struct CachedStatic;
+}  // namespace detail
+
+// Kept by a batch of short rays that comes back to about the same place step after step (a
+// vehicle's wheels): the static colliders round it, from one broadphase query over a box a
+// little larger than the rays', used until the rays leave that box or any static collider is
+// added, removed, moved or reshaped. Bodies move, so they are looked up on every batch.
+// Hand the same cache to raycastMany each step; one cache per batch of rays. A copy starts
+// empty.
+class RayCache {
+ public:
+  RayCache();
+  ~RayCache();
+  RayCache(const RayCache&);
+  RayCache& operator=(const RayCache&);
+
+ private:
+  friend class PhysicsSystem;
+  friend struct detail::PhysicsImpl;
+  uint64_t generation_ = 0;  // of the statics it was filled from; 0: empty
+  Vec3 lo_, hi_;             // the box it holds the statics of
+  std::vector<detail::CachedStatic> statics_;
+};
 
 class PhysicsSystem : public System {
  public:
@@ -88,10 +111,11 @@ class PhysicsSystem : public System {
   // Several solid-only rays at once (a vehicle's wheels, its forward sensors): the same hits
   // as one raycast each, for the cost of one broadphase query when they lie close together.
   // out[i] answers rays[i]; an invalid ray anywhere makes them go one by one (and be logged).
+  // With a cache, a batch that stays near where the last one was needs no broadphase query.
   void raycastMany(std::span<const Ray> rays, float maxDistance,
                    std::span<std::optional<RaycastHit>> out,
-                   uint32_t layerMask = kDefaultRaycastLayers,
-                   const Rigidbody* ignore = nullptr) const;
+                   uint32_t layerMask = kDefaultRaycastLayers, const Rigidbody* ignore = nullptr,
+                   RayCache* cache = nullptr) const;
   // A sphere of `radius` swept from origin along direction: the first solid collider it
   // touches (triggers are skipped), with `distance` the distance the centre travelled and
   // `point` the touching point. A sphere that starts inside a collider reports it at 0.

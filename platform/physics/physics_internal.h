@@ -158,15 +158,35 @@ struct PhysicsImpl {
   std::vector<PhysicsEvent> events;
   std::vector<std::unique_ptr<btCollisionShape>> retired;  // freed once bodies are rebuilt
   std::vector<btBroadphaseProxy*> rayCandidates;           // reused by short ray casts
-  // A batch of short rays: the candidates' boxes that pass the filter, each with its pose, taken
-  // once for the whole batch; and the candidates of other shapes, which go through Bullet.
-  struct RayBox {
+  // A batch of short rays: each ray's nearest box so far, and the candidates of other shapes,
+  // which go through Bullet once the boxes are done.
+  struct RayBest {
+    Vec3 dir;
+    btVector3 from, to;
+    btScalar fraction;
     ColliderEntry* entry;
-    btTransform pose;
-    btVector3 half;
+    btVector3 normal;
   };
-  std::vector<RayBox> rayBoxes;
+  std::vector<RayBest> rayBest;
   std::vector<btBroadphaseProxy*> rayOthers;
+  // Every change to the static colliders (added, removed, moved, reshaped, relayered) takes a
+  // new number, from one counter for all systems, so that a RayCache filled before it, or by
+  // another system, fills again.
+  uint64_t staticGeneration = 0;
+  void staticsChanged();
+  // The bounds of the bodies with solid colliders, read once per step for cached ray batches
+  // (stale once a body moves, joins or leaves).
+  // Sorted by lo.x, so that a batch looks only at those from its own lo.x less the widest.
+  struct BodyBounds {
+    btVector3 lo, hi;
+    btBroadphaseProxy* proxy;
+  };
+  std::vector<BodyBounds> bodyBounds;
+  btScalar widestBody = 0;
+  bool bodyBoundsStale = true;
+  const std::vector<BodyBounds>& currentBodyBounds();
+  // Fills the cache for a batch whose box is lo..hi, unless it still holds it.
+  void fillRayCache(RayCache& cache, const btVector3& lo, const btVector3& hi);
 
   // ---- membership ----
   void addCollider(Collider& c);
@@ -217,5 +237,16 @@ struct PhysicsImpl {
 };
 
 std::unique_ptr<btCollisionShape> makeShape(const ShapeParams& p);
+
+// A static collider as a RayCache holds it: its bounds, and its pose and half extents when it
+// is a box (the rest go through Bullet).
+struct CachedStatic {
+  ColliderEntry* entry = nullptr;
+  btVector3 lo, hi;
+  bool box = false;
+  bool unrotated = false;  // its basis is the identity
+  btTransform pose;
+  btVector3 half;
+};
 
 }  // namespace lr::detail

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
 
@@ -107,6 +108,12 @@ PhysicsImpl::PhysicsImpl(PhysicsSystem& s) : system(s) {
   // Static things only get new bounds when they are moved (we do that ourselves).
   dynamics.setForceUpdateAllAabbs(false);
   dynamics.getPairCache()->setOverlapFilterCallback(&filter);
+  staticsChanged();
+}
+
+void PhysicsImpl::staticsChanged() {
+  static std::atomic<uint64_t> counter{0};
+  staticGeneration = ++counter;
 }
 
 PhysicsImpl::~PhysicsImpl() {
@@ -170,11 +177,15 @@ void PhysicsImpl::insertStandalone(ColliderEntry& ce) {
   const int mask = ce.params.trigger ? 0 : maskOf(ce.layer);
   dynamics.addCollisionObject(ce.object.get(), group, mask);
   ce.inWorld = true;
+  if (!ce.owner) staticsChanged();
   if (ce.owner) placeAttachedTrigger(ce);
 }
 
 void PhysicsImpl::removeStandalone(ColliderEntry& ce) {
-  if (ce.inWorld && ce.object) dynamics.removeCollisionObject(ce.object.get());
+  if (ce.inWorld && ce.object) {
+    dynamics.removeCollisionObject(ce.object.get());
+    if (!ce.owner) staticsChanged();
+  }
   ce.inWorld = false;
 }
 
@@ -207,6 +218,7 @@ void PhysicsImpl::attach(ColliderEntry& ce, BodyEntry* owner, std::vector<BodyEn
 void PhysicsImpl::removeBodyFromWorld(BodyEntry& be) {
   if (be.inWorld) dynamics.removeRigidBody(be.body.get());
   be.inWorld = false;
+  bodyBoundsStale = true;
 }
 
 void PhysicsImpl::insertBody(BodyEntry& be) {
@@ -214,6 +226,7 @@ void PhysicsImpl::insertBody(BodyEntry& be) {
   const bool solid = !be.solids.empty();
   dynamics.addRigidBody(be.body.get(), solid ? groupOf(be.layer) : 0, solid ? maskOf(be.layer) : 0);
   be.inWorld = true;
+  bodyBoundsStale = true;
   // addRigidBody resets gravity to the world's.
   if (!be.params.gravity) be.body->setGravity(btVector3(0, 0, 0));
 }
@@ -594,6 +607,7 @@ void PhysicsImpl::syncColliders() {
     } else {
       ce.object->setWorldTransform(pose);
       dynamics.updateSingleAabb(ce.object.get());
+      staticsChanged();
     }
   }
   sortUnique(dirty);
@@ -646,6 +660,7 @@ void PhysicsImpl::syncBodies(float dt) {
       be.body->setInterpolationWorldTransform(pose);
       be.body->activate(true);
       dynamics.updateSingleAabb(be.body.get());
+      bodyBoundsStale = true;
     }
     for (ColliderEntry* trig : be.triggers) placeAttachedTrigger(*trig);
   }
@@ -978,6 +993,7 @@ void PhysicsSystem::fixedStep(float dt) {
   if (impl_->colliders.empty() && impl_->bodies.empty() && impl_->events.empty()) return;
   impl_->prepare(dt);
   impl_->dynamics.stepSimulation(dt, 0);
+  impl_->bodyBoundsStale = true;
   impl_->writeBack();
   impl_->dispatch();
 }
@@ -1059,10 +1075,13 @@ struct QueryFilter {
 
 // Where a ray enters a box (the ray's unit fraction, 0..1) and the face's normal; nothing when
 // it misses or starts inside or on the box (as Bullet's own test reports nothing there).
+// `unrotated`: the pose's basis is the identity (the ground, most walls), which the rotations
+// would leave exactly as they are, so they are skipped.
 bool rayEntersBox(const btTransform& pose, const btVector3& half, const btVector3& from,
-                  const btVector3& to, btScalar& fraction, btVector3& normal) {
-  const btVector3 o = pose.invXform(from);
-  const btVector3 d = pose.invXform(to) - o;
+                  const btVector3& to, btScalar& fraction, btVector3& normal,
+                  bool unrotated = false) {
+  const btVector3 o = unrotated ? from - pose.getOrigin() : pose.invXform(from);
+  const btVector3 d = (unrotated ? to - pose.getOrigin() : pose.invXform(to)) - o;
   btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
   int axis = -1;
   btScalar side = 0;
@@ -1086,7 +1105,7 @@ bool rayEntersBox(const btTransform& pose, const btVector3& half, const btVector
   btVector3 local(0, 0, 0);
   local[axis] = side;
   fraction = enter;
-  normal = pose.getBasis() * local;
+  normal = unrotated ? local : pose.getBasis() * local;
   return true;
 }
 
@@ -1220,15 +1239,21 @@ bool validRay(Vec3 origin, Vec3 direction, float maxDistance) {
   return false;
 }
 
-std::optional<RaycastHit> hitOf(const ClosestRay& cb, Vec3 origin, Vec3 dir, float length) {
-  if (!cb.hit) return std::nullopt;
-  RaycastHit hit;
-  hit.collider = cb.hit->collider;
-  hit.rigidbody = cb.hit->owner ? cb.hit->owner->rb : nullptr;
-  hit.distance = cb.m_closestHitFraction * length;
+// Written in place: a batch's answers are rewritten every step.
+void setHit(std::optional<RaycastHit>& out, const detail::ColliderEntry* entry, btScalar fraction,
+            const btVector3& normal, Vec3 origin, Vec3 dir, float length) {
+  if (!entry) {
+    out.reset();
+    return;
+  }
+  RaycastHit& hit = out.emplace();
+  hit.collider = entry->collider;
+  hit.rigidbody = entry->owner ? entry->owner->rb : nullptr;
+  hit.distance = fraction * length;
   hit.point = origin + dir * hit.distance;
-  hit.normal = detail::fromBt(cb.normal.fuzzyZero() ? cb.normal : cb.normal.normalized());
-  return hit;
+  // A unit normal (a face of an unrotated box) divides by 1: kept as it is.
+  const bool unit = normal.length2() == 1 || normal.fuzzyZero();
+  hit.normal = detail::fromBt(unit ? normal : normal.normalized());
 }
 
 }  // namespace
@@ -1260,29 +1285,112 @@ std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, fl
   } else {
     impl_->dynamics.rayTest(from, to, cb);
   }
-  return hitOf(cb, origin, dir, length);
+  std::optional<RaycastHit> hit;
+  setHit(hit, cb.hit, cb.m_closestHitFraction, cb.normal, origin, dir, length);
+  return hit;
+}
+
+namespace {
+
+// Whether two boxes overlap (touching counts), without a branch per axis.
+bool boxesOverlap(const btVector3& aLo, const btVector3& aHi, const btVector3& bLo,
+                  const btVector3& bHi) {
+  return !((aLo.x() > bHi.x()) | (aHi.x() < bLo.x()) | (aLo.y() > bHi.y()) | (aHi.y() < bLo.y()) |
+           (aLo.z() > bHi.z()) | (aHi.z() < bLo.z()));
+}
+
+// How far past a batch's box its cache holds the statics: a car at 20 m/s leaves it after 0.4 s
+// (20 steps), and a wheel's cache holds the ground and what stands beside the road.
+constexpr float kRayCacheMargin = 8.0f;
+
+}  // namespace
+
+RayCache::RayCache() = default;
+RayCache::~RayCache() = default;
+RayCache::RayCache(const RayCache&) {}
+RayCache& RayCache::operator=(const RayCache& other) {
+  if (this != &other) {
+    generation_ = 0;
+    statics_.clear();
+  }
+  return *this;
+}
+
+const std::vector<detail::PhysicsImpl::BodyBounds>& detail::PhysicsImpl::currentBodyBounds() {
+  if (!bodyBoundsStale) return bodyBounds;
+  bodyBoundsStale = false;
+  bodyBounds.clear();
+  widestBody = 0;
+  for (const auto& be : bodies) {
+    if (!be->inWorld || be->solids.empty()) continue;
+    btBroadphaseProxy* proxy = be->body->getBroadphaseHandle();
+    if (!proxy) continue;
+    bodyBounds.push_back({proxy->m_aabbMin, proxy->m_aabbMax, proxy});
+    widestBody = std::max(widestBody, proxy->m_aabbMax.x() - proxy->m_aabbMin.x());
+  }
+  std::sort(bodyBounds.begin(), bodyBounds.end(), [](const BodyBounds& x, const BodyBounds& y) {
+    return x.lo.x() != y.lo.x() ? x.lo.x() < y.lo.x() : x.proxy->m_uniqueId < y.proxy->m_uniqueId;
+  });
+  return bodyBounds;
+}
+
+void detail::PhysicsImpl::fillRayCache(RayCache& cache, const btVector3& lo, const btVector3& hi) {
+  const Vec3 l = fromBt(lo), h = fromBt(hi);
+  const bool inside = l.x >= cache.lo_.x && l.y >= cache.lo_.y && l.z >= cache.lo_.z &&
+                      h.x <= cache.hi_.x && h.y <= cache.hi_.y && h.z <= cache.hi_.z;
+  if (cache.generation_ == staticGeneration && inside) return;
+  const btVector3 grow(kRayCacheMargin, kRayCacheMargin, kRayCacheMargin);
+  collectRayCandidates(lo - grow, hi + grow);
+  cache.statics_.clear();
+  for (btBroadphaseProxy* proxy : rayCandidates) {
+    auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (obj->getUserIndex() != kStandalone) continue;
+    auto* ce = static_cast<ColliderEntry*>(obj->getUserPointer());
+    if (ce->owner || ce->params.trigger) continue;
+    CachedStatic& s = cache.statics_.emplace_back();
+    s.entry = ce;
+    s.lo = proxy->m_aabbMin;
+    s.hi = proxy->m_aabbMax;
+    const btCollisionShape* shape = obj->getCollisionShape();
+    s.box = shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
+    if (!s.box) continue;
+    s.pose = obj->getWorldTransform();
+    s.half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    s.unrotated = s.pose.getBasis() == btMatrix3x3::getIdentity();
+  }
+  cache.lo_ = fromBt(lo - grow);
+  cache.hi_ = fromBt(hi + grow);
+  cache.generation_ = staticGeneration;
 }
 
 void PhysicsSystem::raycastMany(std::span<const Ray> rays, float maxDistance,
                                 std::span<std::optional<RaycastHit>> out, uint32_t layerMask,
-                                const Rigidbody* ignore) const {
+                                const Rigidbody* ignore, RayCache* cache) const {
   const size_t n = std::min(rays.size(), out.size());
   for (size_t i = 0; i < n; ++i) out[i].reset();
   if (n == 0 || std::isnan(maxDistance) || maxDistance < 0) return;
   const float length = std::min(maxDistance, kMaxRayDistance);
   // One bounds query for the lot, when they lie close together; else one by one.
+  auto& best = impl_->rayBest;
+  best.resize(n);
   btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
   bool valid = true;
   for (size_t i = 0; i < n; ++i) {
     valid = valid && rays[i].origin.isFinite() && rays[i].direction.isFinite() &&
             rays[i].direction.sqrLength() >= 1e-12f;
     if (!valid) break;
-    const btVector3 a = detail::toBt(rays[i].origin);
-    const btVector3 b = detail::toBt(rays[i].origin + rays[i].direction.normalized() * length);
-    lo.setMin(a);
-    lo.setMin(b);
-    hi.setMax(a);
-    hi.setMax(b);
+    detail::PhysicsImpl::RayBest& r = best[i];
+    r.dir = rays[i].direction.normalized();
+    r.from = detail::toBt(rays[i].origin);
+    r.to = detail::toBt(rays[i].origin + r.dir * length);
+    r.fraction = 1;
+    r.entry = nullptr;
+    r.normal.setZero();
+    // std::min and std::max as setMin and setMax choose, without their branches.
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::min(std::min(lo[k], r.from[k]), r.to[k]);
+      hi[k] = std::max(std::max(hi[k], r.from[k]), r.to[k]);
+    }
   }
   if (!valid || (hi - lo).length() > 2 * kShortRay) {
     for (size_t i = 0; i < n; ++i)
@@ -1290,31 +1398,40 @@ void PhysicsSystem::raycastMany(std::span<const Ray> rays, float maxDistance,
     return;
   }
   if (impl_->fresh) impl_->syncColliders();
-  impl_->collectRayCandidates(lo, hi);
-  // The filter and the boxes' poses once for the batch, not once a ray (see ClosestRay, whose
-  // checks these are).
+  // Boxes are tested here, each against every ray of the batch, with the filter and the pose
+  // taken once for the batch (see ClosestRay, whose checks these are); a later box at the same
+  // distance wins, as it does there. Other shapes go through Bullet afterwards.
   const QueryFilter filter{layerMask, false, ignore};
-  auto& boxes = impl_->rayBoxes;
   auto& others = impl_->rayOthers;
-  boxes.clear();
   others.clear();
+  auto offerBox = [&](detail::ColliderEntry* ce, const btTransform& pose, const btVector3& half,
+                      bool unrotated) {
+    for (detail::PhysicsImpl::RayBest& r : best) {
+      btScalar f;
+      btVector3 normal;
+      if (!rayEntersBox(pose, half, r.from, r.to, f, normal, unrotated) || f > r.fraction) continue;
+      r.fraction = f;
+      r.entry = ce;
+      r.normal = normal;
+    }
+  };
   auto addBox = [&](const btCollisionObject* obj, int child, const btTransform& pose,
                     const btCollisionShape* shape) {
     detail::ColliderEntry* ce = impl_->resolve(obj, child);
     if (!ce || !filter.accepts(*ce)) return;
-    boxes.push_back({ce, pose, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin()});
+    offerBox(ce, pose, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), false);
   };
-  for (btBroadphaseProxy* proxy : impl_->rayCandidates) {
-    if (!filter.mayHit(proxy)) continue;
+  auto consider = [&](btBroadphaseProxy* proxy) {
+    if (!filter.mayHit(proxy)) return;
     auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const btCollisionShape* shape = obj->getCollisionShape();
     if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
       addBox(obj, -1, obj->getWorldTransform(), shape);
-      continue;
+      return;
     }
     if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
       others.push_back(proxy);
-      continue;
+      return;
     }
     const auto* compound = static_cast<const btCompoundShape*>(shape);
     bool allBoxes = true;
@@ -1322,30 +1439,52 @@ void PhysicsSystem::raycastMany(std::span<const Ray> rays, float maxDistance,
       allBoxes = compound->getChildShape(c)->getShapeType() == BOX_SHAPE_PROXYTYPE;
     if (!allBoxes) {
       others.push_back(proxy);
-      continue;
+      return;
     }
     for (int c = 0; c < compound->getNumChildShapes(); ++c)
       addBox(obj, c, obj->getWorldTransform() * compound->getChildTransform(c),
              compound->getChildShape(c));
+  };
+  if (cache) {
+    impl_->fillRayCache(*cache, lo, hi);
+    // A ray can only hit what its batch's box touches, which the exact bounds tell without the
+    // broadphase: the cache's statics, and the bodies from the batch's lo.x less the widest
+    // body's width (and a metre for rounding) up to its hi.x.
+    for (const detail::CachedStatic& s : cache->statics_) {
+      if (!boxesOverlap(s.lo, s.hi, lo, hi) || !filter.accepts(*s.entry)) continue;
+      if (s.box) {
+        offerBox(s.entry, s.pose, s.half, s.unrotated);
+      } else {
+        others.push_back(s.entry->object->getBroadphaseHandle());
+      }
+    }
+    const auto& bodies = impl_->currentBodyBounds();
+    const btScalar start = lo.x() - impl_->widestBody - 1;
+    auto it = std::lower_bound(
+        bodies.begin(), bodies.end(), start,
+        [](const detail::PhysicsImpl::BodyBounds& b, btScalar x) { return b.lo.x() < x; });
+    for (; it != bodies.end() && it->lo.x() <= hi.x(); ++it)
+      if (boxesOverlap(it->lo, it->hi, lo, hi)) consider(it->proxy);
+  } else {
+    impl_->collectRayCandidates(lo, hi);
+    for (btBroadphaseProxy* proxy : impl_->rayCandidates) consider(proxy);
   }
   for (size_t i = 0; i < n; ++i) {
-    const Vec3 dir = rays[i].direction.normalized();
+    const detail::PhysicsImpl::RayBest& r = best[i];
+    if (others.empty()) {
+      setHit(out[i], r.entry, r.fraction, r.normal, rays[i].origin, r.dir, length);
+      continue;
+    }
     ClosestRay cb;
     cb.impl = impl_.get();
     cb.filter = filter;
-    cb.from = detail::toBt(rays[i].origin);
-    cb.to = detail::toBt(rays[i].origin + dir * length);
-    for (const auto& box : boxes) {
-      btScalar f;
-      btVector3 normal;
-      if (!rayEntersBox(box.pose, box.half, cb.from, cb.to, f, normal)) continue;
-      if (f > cb.m_closestHitFraction) continue;
-      cb.m_closestHitFraction = f;
-      cb.hit = box.entry;
-      cb.normal = normal;
-    }
-    if (!others.empty()) impl_->testRayCandidates(others, cb.from, cb.to, cb);
-    out[i] = hitOf(cb, rays[i].origin, dir, length);
+    cb.from = r.from;
+    cb.to = r.to;
+    cb.m_closestHitFraction = r.fraction;
+    cb.hit = r.entry;
+    cb.normal = r.normal;
+    impl_->testRayCandidates(others, cb.from, cb.to, cb);
+    setHit(out[i], cb.hit, cb.m_closestHitFraction, cb.normal, rays[i].origin, r.dir, length);
   }
 }
 

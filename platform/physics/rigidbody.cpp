@@ -1,5 +1,6 @@
 #include "platform/physics/rigidbody.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -12,11 +13,17 @@ namespace lr {
 
 namespace {
 
-bool refuseNonFinite(const Rigidbody& rb, const char* what, Vec3 v) {
-  if (v.isFinite()) return false;
+[[gnu::cold, gnu::noinline]] void refuse(const Rigidbody& rb, const char* what, Vec3 v) {
   Log::error("Physics: " + rb.gameObject().path() + " (Rigidbody) " + what + " (" +
              std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) +
              ") refused: not finite");
+}
+
+// The check inline and the message apart: vehicles push their bodies several times a step.
+bool refuseNonFinite(const Rigidbody& rb, const char* what, Vec3 v) {
+  if (v.isFinite()) [[likely]]
+    return false;
+  refuse(rb, what, v);
   return true;
 }
 
@@ -130,6 +137,22 @@ void Rigidbody::addForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) 
       break;
   }
   body.activate(true);
+}
+
+void Rigidbody::addForcesAtPositions(std::span<const Vec3> forces, std::span<const Vec3> points) {
+  const size_t n = std::min(forces.size(), points.size());
+  bool pushed = false;
+  for (size_t i = 0; i < n; ++i) {
+    if (refuseNonFinite(*this, "force", forces[i]) ||
+        refuseNonFinite(*this, "force point", points[i]))
+      continue;
+    if (!entry_ || entry_->params.kinematic) continue;
+    btRigidBody& body = *entry_->body;
+    body.applyForce(detail::toBt(forces[i]),
+                    detail::toBt(points[i]) - body.getCenterOfMassPosition());
+    pushed = true;
+  }
+  if (pushed) entry_->body->activate(true);
 }
 
 Vec3 Rigidbody::pointVelocity(Vec3 worldPoint) const {

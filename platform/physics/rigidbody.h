@@ -7,6 +7,8 @@
 // The body's shape is made of the solid colliders on its object and on child objects that
 // have no Rigidbody of their own. Its centre of mass is the object's origin.
 
+#include <span>
+
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/engine/type_info.h"
@@ -54,6 +56,9 @@ class Rigidbody : public Component {
   void addTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
   // A force applied at a world point: it pushes and turns the body (wheels, thrusters, wings).
   void addForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode = ForceMode::Force);
+  // forces[i] at points[i], in order: as addForceAtPosition with ForceMode::Force for each, for
+  // one look-up of the body (a vehicle's wheels).
+  void addForcesAtPositions(std::span<const Vec3> forces, std::span<const Vec3> points);
   // The world velocity of a point fixed to the body (linear plus spin about the origin).
   Vec3 pointVelocity(Vec3 worldPoint) const;
 

@@ -275,6 +275,45 @@ TEST_F(VehicleControllerTest, DrivesTheBodyItHasNowAfterTheOldOneIsDestroyed) {
   EXPECT_GT(v.forwardSpeed(), 3) << "the new body is driven";
 }
 
+// The wheels keep the ground round them between steps; a plate laid under one after that, moved
+// under another, switched off and on, and destroyed is felt (or no longer felt) at once.
+TEST_F(VehicleControllerTest, WheelsFeelPlatesLaidMovedAndTakenAway) {
+  VehicleController& v = car("Car", {0, 0, 0});
+  steps(100);
+  float rest[4];
+  for (int i = 0; i < 4; ++i) rest[i] = v.compression(i);
+  // Which wheel stands on a 10 cm plate (-1: none): it is 10 cm further into its travel.
+  auto onPlate = [&](int wheel, const char* stage) {
+    for (int i = 0; i < 4; ++i) {
+      const float rise = (v.compression(i) - rest[i]) * v.SuspensionLength;
+      if (i == wheel) {
+        EXPECT_NEAR(rise, 0.1f, 0.03f) << stage << " wheel " << i;
+      } else {
+        EXPECT_NEAR(rise, 0, 0.03f) << stage << " wheel " << i;
+      }
+    }
+  };
+  // Under the front left wheel (mounts at ±0.8 m across, ±1.3 m along).
+  GameObject& plate = wall("Plate", {-0.8f, 0.05f, 1.3f}, {0.6f, 0.1f, 0.6f});
+  steps(1);
+  onPlate(0, "laid");
+  // Moved under the rear right wheel: statics take their new place with the next step.
+  plate.transform().setPosition({0.8f, 0.05f, -1.3f});
+  steps(2);
+  onPlate(3, "moved");
+  auto& box = *plate.getComponent<BoxCollider>();
+  box.setEnabled(false);
+  steps(1);
+  onPlate(-1, "switched off");
+  box.setEnabled(true);
+  steps(1);
+  onPlate(3, "switched on");
+  // A destroyed object goes at the end of the frame: one step still stands on it.
+  world.destroy(plate);
+  steps(2);
+  onPlate(-1, "destroyed");
+}
+
 TEST_F(VehicleControllerTest, OutOfRangeControlsAreClampedAndNaNIsIgnored) {
   VehicleController& a = car("A", {0, 0, 0});
   VehicleController& b = car("B", {10, 0, 0});

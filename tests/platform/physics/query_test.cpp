@@ -1,5 +1,6 @@
 // Queries the vehicles lean on: exact rays on level-sized boxes, a ray that ignores its own
-// body, sphere sweeps, and forces applied off the centre of mass.
+// body, batches of rays with and without a cache, sphere sweeps, and forces applied off the
+// centre of mass.
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,92 @@ TEST_F(QueryTest, ManyRaysAtOnceGiveTheHitsOfOneAtATime) {
   }
 }
 
+// A batch with a cache answers as one without, and as one ray at a time, through every change
+// a cache could miss: statics added, moved, resized, relayered, disabled and destroyed, a body
+// driven under the rays, and the batch leaving the box the cache was filled for.
+TEST_F(QueryTest, CachedBatchesSeeEveryChangeToTheStatics) {
+  box("Ground", {0, -0.5f, 0}, {400, 1, 400});
+  box("FarPost", {40, 0.5f, 0}, {1, 1, 1});             // well outside the first batch's cache
+  GameObject& boulder = world.createObject("Boulder");  // and a shape that is not a box
+  boulder.transform().setPosition({41.6f, 0.3f, 0});
+  boulder.addComponent<SphereCollider>().radius = 0.3f;
+  GameObject& car = box("Car", {0, 2, 0}, {2, 1, 4});
+  Rigidbody& own = car.addComponent<Rigidbody>();
+  own.useGravity = false;
+  GameObject& cart = box("Cart", {0, 0.5f, 30}, {2, 1, 1});
+  Rigidbody& cartBody = cart.addComponent<Rigidbody>();
+  cartBody.isKinematic = true;
+  steps(1);
+  RayCache cache;
+  Vec3 at{0, 0, 0};
+  // Four wheels' rays round `at`, 1.5 m down from 1.2 m up; what each sees, by name.
+  auto look = [&](const std::string& stage) {
+    std::vector<Ray> rays;
+    for (Vec3 d :
+         {Vec3{-0.8f, 0, 1.3f}, Vec3{0.8f, 0, 1.3f}, Vec3{-0.8f, 0, -1.3f}, Vec3{0.8f, 0, -1.3f}})
+      rays.push_back({at + d + Vec3{0, 1.2f, 0}, {0, -1, 0}});
+    std::vector<std::optional<RaycastHit>> cached(4), fresh(4);
+    physics.raycastMany(rays, 1.5f, cached, kDefaultRaycastLayers, &own, &cache);
+    physics.raycastMany(rays, 1.5f, fresh, kDefaultRaycastLayers, &own);
+    std::vector<std::string> names;
+    for (size_t i = 0; i < 4; ++i) {
+      SCOPED_TRACE(stage + " ray " + std::to_string(i));
+      auto one = physics.raycast(rays[i].origin, rays[i].direction, 1.5f, kDefaultRaycastLayers,
+                                 false, &own);
+      EXPECT_EQ(cached[i].has_value(), one.has_value());
+      EXPECT_EQ(fresh[i].has_value(), one.has_value());
+      names.push_back(cached[i] ? cached[i]->gameObject().name() : "-");
+      if (!one || !cached[i] || !fresh[i]) continue;
+      EXPECT_EQ(cached[i]->collider, one->collider);
+      EXPECT_EQ(fresh[i]->collider, one->collider);
+      EXPECT_NEAR(cached[i]->distance, one->distance, 1e-5f);
+    }
+    return names;
+  };
+  using Names = std::vector<std::string>;
+  const Names ground{"Ground", "Ground", "Ground", "Ground"};
+  EXPECT_EQ(look("first"), ground);
+
+  // Added after the cache was filled, with no step between: under the front left wheel.
+  GameObject& ramp = box("Ramp", {-0.8f, 0.1f, 1.3f}, {0.6f, 0.2f, 0.6f});
+  EXPECT_EQ(look("added"), (Names{"Ramp", "Ground", "Ground", "Ground"}));
+  // Moved under the rear right one (a static's move counts from the next step, as for rays
+  // without a cache).
+  ramp.transform().setPosition({0.8f, 0.1f, -1.3f});
+  steps(1);
+  EXPECT_EQ(look("moved"), (Names{"Ground", "Ground", "Ground", "Ramp"}));
+  // Grown to reach under both rear wheels.
+  ramp.getComponent<BoxCollider>()->size = {4, 0.2f, 0.6f};
+  steps(1);
+  EXPECT_EQ(look("resized"), (Names{"Ground", "Ground", "Ramp", "Ramp"}));
+  // On the layer rays do not see, then back.
+  ramp.setLayer(kIgnoreRaycastLayer);
+  EXPECT_EQ(look("ignored"), ground);
+  ramp.setLayer(0);
+  steps(1);
+  EXPECT_EQ(look("seen again"), (Names{"Ground", "Ground", "Ramp", "Ramp"}));
+  // Switched off, then destroyed.
+  ramp.getComponent<BoxCollider>()->setEnabled(false);
+  EXPECT_EQ(look("disabled"), ground);
+  ramp.getComponent<BoxCollider>()->setEnabled(true);
+  EXPECT_EQ(look("enabled"), (Names{"Ground", "Ground", "Ramp", "Ramp"}));
+  world.destroy(ramp);
+  steps(1);
+  EXPECT_EQ(look("destroyed"), ground);
+
+  // A body is looked up each time: the cart driven under the front wheels.
+  cartBody.movePosition({0, 0.5f, 1.3f});
+  steps(1);
+  EXPECT_EQ(look("cart"), (Names{"Cart", "Cart", "Ground", "Ground"}));
+  cartBody.movePosition({0, 0.5f, 30});
+  steps(1);
+  EXPECT_EQ(look("cart gone"), ground);
+
+  // The batch moves on to the far post and boulder, which were never in its cache.
+  at = {40.8f, 0, -1.3f};
+  EXPECT_EQ(look("far"), (Names{"FarPost", "Boulder", "Ground", "Ground"}));
+}
+
 TEST_F(QueryTest, SphereCastStopsWhereTheSphereTouches) {
   box("Wall", {0, 0, 10}, {4, 4, 1});  // face at z = 9.5
   box("Mist", {0, 0, 5}, {4, 4, 1}, true);
@@ -130,6 +217,39 @@ TEST_F(QueryTest, ForceOffTheCentreOfMassPushesAndTurns) {
   EXPECT_GT(rb.pointVelocity(end).y, rb.velocity().y + 1);
   const Vec3 centre = rb.transform().position();
   EXPECT_NEAR(rb.pointVelocity(centre).y, rb.velocity().y, 1e-3f);
+}
+
+// Several forces at once push and turn a body exactly as the same forces one by one; a
+// non-finite one is refused (and logged) without losing the others.
+TEST_F(QueryTest, ForcesAtOnceActAsTheSameForcesOneByOne) {
+  // Two planks in one place, on layers that do not meet.
+  auto plank = [&](const std::string& name, int layer) -> Rigidbody& {
+    GameObject& o = box(name, {0, 2, 0}, {4, 0.2f, 1});
+    o.setLayer(layer);
+    Rigidbody& rb = o.addComponent<Rigidbody>();
+    rb.useGravity = false;
+    rb.mass = 3;
+    return rb;
+  };
+  physics.ignoreLayerCollision(0, 8);
+  Rigidbody& one = plank("OneByOne", 0);
+  Rigidbody& many = plank("AtOnce", 8);
+  steps(1);
+  std::vector<Vec3> forces{{0, 30, 0}, {5, 0, -2}, {0, -12, 7}};
+  std::vector<Vec3> at{{1.5f, 2, 0.3f}, {-2, 2.1f, 0}, {0.4f, 1.9f, -0.5f}};
+  for (size_t i = 0; i < forces.size(); ++i) one.addForceAtPosition(forces[i], at[i]);
+  // The same three with a refused one among them.
+  forces.insert(forces.begin() + 1, Vec3{std::nanf(""), 0, 0});
+  at.insert(at.begin() + 1, Vec3{0, 2, 0});
+  {
+    LogCapture log;
+    many.addForcesAtPositions(forces, at);
+    EXPECT_TRUE(log.contains(LogLevel::Error, "force"));
+  }
+  steps(1);
+  EXPECT_GT(one.angularVelocity().length(), 0.1f);
+  EXPECT_EQ(many.velocity(), one.velocity());
+  EXPECT_EQ(many.angularVelocity(), one.angularVelocity());
 }
 
 }  // namespace
