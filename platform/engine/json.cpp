@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/engine/simdjson_support.h"
+
 namespace lr {
 
 namespace {
@@ -812,7 +814,7 @@ class Json::FastReader {
         if (depth >= kMaxDepth) return false;
         const simdjson::dom::array array = e.get_array().value_unsafe();
         out.type_ = Type::Array;
-        out.items_.reserve(countOf(array));
+        out.items_.reserve(detail::elementCount(array));
         for (simdjson::dom::element item : array)
           if (!build(item, out.items_.emplace_back(), depth + 1)) return false;
         return true;
@@ -821,7 +823,7 @@ class Json::FastReader {
         if (depth >= kMaxDepth) return false;
         const simdjson::dom::object object = e.get_object().value_unsafe();
         out.type_ = Type::Object;
-        out.members_.reserve(countOf(object));
+        out.members_.reserve(detail::elementCount(object));
         for (simdjson::dom::key_value_pair member : object) {
           Member& m = out.members_.emplace_back(Member{std::string(member.key), Json()});
           if (!build(member.value, m.value, depth + 1)) return false;
@@ -849,17 +851,6 @@ class Json::FastReader {
     }
     return false;
   }
-
- private:
-  // simdjson's size() saturates at 0xFFFFFF.
-  template <typename Container>
-  static size_t countOf(const Container& c) {
-    size_t n = c.size();
-    if (n < 0xFFFFFF) return n;
-    n = 0;
-    for (auto it = c.begin(); it != c.end(); ++it) ++n;
-    return n;
-  }
 };
 
 std::optional<Json> Json::parse(std::string_view text, std::string* error, Deep deep) {
@@ -869,9 +860,7 @@ std::optional<Json> Json::parse(std::string_view text, std::string* error, Deep 
   struct Reader {
     simdjson::dom::parser parser;
   };
-  // The library skips a UTF-8 byte order mark; simdjson does not.
-  std::string_view body = text;
-  if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
+  const std::string_view body = detail::withoutByteOrderMark(text);
   // (An empty text is an error for the library to word; simdjson would copy from a null
   // pointer. A NUL byte is one as well.)
   if (!body.empty() && std::memchr(body.data(), '\0', body.size()) == nullptr) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/simdjson_support.h"
 #include "platform/scene/field_json.h"
 
 namespace lr::fields {
@@ -349,16 +350,6 @@ class TreeBuilder final : public nlohmann::json_sax<Json> {
 
 namespace {
 
-// Elements or members of a container; simdjson's size() saturates at 0xFFFFFF.
-template <typename Container>
-size_t countOf(const Container& c) {
-  size_t n = c.size();
-  if (n < 0xFFFFFF) return n;
-  n = 0;
-  for (auto it = c.begin(); it != c.end(); ++it) ++n;
-  return n;
-}
-
 // Builds the tree from a parsed simdjson document. Its containers know their sizes, so each
 // table is written in place, with no scratch stack. Deeper than the tree allows sets
 // `tooDeep` and gives up (the slower parser then words the error); that also bounds the
@@ -374,7 +365,8 @@ JsonNode build(simdjson::dom::element e, JsonTree& tree, size_t depth, bool& too
   switch (type) {
     case element_type::ARRAY: {
       const simdjson::dom::array array = e.get_array().value_unsafe();
-      auto* items = static_cast<JsonNode*>(tree.allocate(countOf(array) * sizeof(JsonNode)));
+      auto* items =
+          static_cast<JsonNode*>(tree.allocate(lr::detail::elementCount(array) * sizeof(JsonNode)));
       size_t n = 0;
       for (simdjson::dom::element item : array) {
         new (items + n++) JsonNode(build(item, tree, depth + 1, tooDeep));
@@ -384,7 +376,8 @@ JsonNode build(simdjson::dom::element e, JsonTree& tree, size_t depth, bool& too
     }
     case element_type::OBJECT: {
       const simdjson::dom::object object = e.get_object().value_unsafe();
-      auto* members = static_cast<JsonMember*>(tree.allocate(countOf(object) * sizeof(JsonMember)));
+      auto* members = static_cast<JsonMember*>(
+          tree.allocate(lr::detail::elementCount(object) * sizeof(JsonMember)));
       size_t n = 0;
       for (simdjson::dom::key_value_pair member : object) {
         new (members + n++)
@@ -427,9 +420,7 @@ JsonTree JsonTree::parse(std::string_view text, ParseError* error) {
   // One parser a thread: its buffers are sized by the largest text it has read and reused, so
   // later loads do not pay for fresh memory.
   thread_local simdjson::dom::parser parser;
-  // nlohmann skips a UTF-8 byte order mark (some editors write one); simdjson does not.
-  std::string_view body = text;
-  if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
+  const std::string_view body = lr::detail::withoutByteOrderMark(text);
   simdjson::dom::element root;
   // (An empty text is an error for nlohmann to word; simdjson would copy from a null pointer.)
   if (!body.empty() && parser.parse(body.data(), body.size()).get(root) == simdjson::SUCCESS) {
